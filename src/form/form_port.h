@@ -1,0 +1,36 @@
+#pragma once
+// The form as the program's rules see it: field texts, replaceable choice lists, the
+// keyboard focus and the information area. The main window implements it with widgets;
+// tests and benchmarks use 内存表单.
+
+#include "form/parameters.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Tags of the information area: tag1 body text, tag2 the welcome banner.
+enum class 标签 { 无, tag1, tag2 };
+
+class 表单 {
+public:
+    virtual ~表单() = default;
+    // What the field's value holder holds.
+    virtual QString 值(参数 field) const = 0;
+    // Shows at once.
+    virtual void 设值(参数 field, const QString& text) = 0;
+    virtual QStringList 选项(参数 field) const = 0;
+    virtual void 设选项(参数 field, const QStringList& choices) = 0;
+    virtual void 聚焦(参数 field) = 0;
+    // The information area: delete everything, then append text with a tag.
+    virtual void 清空() = 0;
+    virtual void 追加(const QString& text, 标签 tag) = 0;
+};
+
+// What a command handler works on: the form, and the save of the form into the backup
+// file that most commands run as their first step.
+struct 上下文 {
+    表单& 表;
+    std::function<void()> 备份;
+};

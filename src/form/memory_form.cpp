@@ -1,0 +1,34 @@
+#include "form/memory_form.h"
+
+内存表单::内存表单()
+{
+    for (const 字段描述& d : 参数表) {
+        值_[static_cast<size_t>(序号(d.字段))] = d.初值.toString();
+        选项_[static_cast<size_t>(序号(d.字段))] = 初始选项(d.字段);
+    }
+}
+
+QString 内存表单::值(参数 field) const { return 值_[static_cast<size_t>(序号(field))]; }
+
+void 内存表单::设值(参数 field, const QString& text) { 值_[static_cast<size_t>(序号(field))] = text; }
+
+QStringList 内存表单::选项(参数 field) const { return 选项_[static_cast<size_t>(序号(field))]; }
+
+void 内存表单::设选项(参数 field, const QStringList& choices)
+{
+    选项_[static_cast<size_t>(序号(field))] = choices;
+}
+
+void 内存表单::聚焦(参数 field) { 焦点_ = field; }
+
+void 内存表单::清空() { 片段_.clear(); }
+
+void 内存表单::追加(const QString& text, 标签 tag) { 片段_.emplace_back(text, tag); }
+
+QString 内存表单::信息() const
+{
+    QString out;
+    for (const auto& [text, tag] : 片段_)
+        out += text;
+    return out;
+}

@@ -1,0 +1,1 @@
+#include "form/ui_main_form.h"

@@ -1,0 +1,51 @@
+#include "support/test_main.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#ifdef TARVO_TEST_WIDGETS
+#include <QApplication>
+#endif
+
+namespace {
+struct Entry {
+    const char* name;
+    QObject* (*make)();
+};
+std::vector<Entry>& registry()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+} // namespace
+
+int tarvo_register_test(const char* name, QObject* (*make)())
+{
+    registry().push_back({name, make});
+    return static_cast<int>(registry().size());
+}
+
+int main(int argc, char** argv)
+{
+    // The program's rules never depend on the locale; pin it so that a test cannot either.
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef TARVO_TEST_WIDGETS
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QLocale::setDefault(QLocale::c());
+    int failed = 0;
+    for (const Entry& e : registry()) {
+        std::unique_ptr<QObject> test(e.make());
+        failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
+    }
+    return failed == 0 ? 0 : 1;
+}
