@@ -1,6 +1,16 @@
+// 青垄宝典: start-up and the event loop. Nothing is saved at exit.
+#include "shell/data_folder.h"
+#include "shell/ui_fonts.h"
+#include "shell/ui_startup.h"
+
 #include <QApplication>
+#include <QMainWindow>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    安装字体替代();
+    主窗口 root = 启动([] { return 创建文件夹(); });
+    root.窗口->show();
+    return app.exec();
 }

@@ -1,1 +1,355 @@
 #include "form/ui_main_form.h"
+
+#include "form/ui_pending.h"
+#include "form/welcome.h"
+#include "shell/guard.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont 字体(const char16_t* family, int points, bool bold)
+{
+    QFont f(QString::fromUtf16(family), points);
+    f.setBold(bold);
+    return f;
+}
+
+// A field asks for a width of N characters of its font (0: the toolkit's default), but
+// may shrink below it, as the window's geometry comes from the screen and not from its
+// content.
+template <typename Base>
+class 字段 final : public Base {
+public:
+    字段(QWidget* parent, int chars) : Base(parent), chars_(chars) {}
+    QSize sizeHint() const override
+    {
+        QSize s = Base::sizeHint();
+        if (chars_ > 0)
+            s.setWidth(QFontMetrics(this->font()).horizontalAdvance(QLatin1Char('0')) * chars_ + 12);
+        return s;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize s = Base::minimumSizeHint();
+        s.setWidth(QFontMetrics(this->font()).horizontalAdvance(QLatin1Char('0')) * 2 + 12);
+        return s;
+    }
+
+private:
+    int chars_;
+};
+
+QFrame* 分隔线(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setProperty("风格", QStringLiteral("separator"));
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(2);
+    return line;
+}
+
+// Application-wide styles, by the role each widget carries in its "风格" property.
+const QString 样式表 = QStringLiteral(
+    "QFrame[风格=\"frame\"] { background-color: cornsilk; }"
+    "QLabel[风格=\"caption\"] { background-color: cornsilk; }"
+    "QLabel[风格=\"title\"] { background-color: cornsilk; color: green; }"
+    "QPushButton[风格=\"stage\"] { background-color: skyblue; color: green; }"
+    "QFrame[风格=\"separator\"] { background-color: red; }"
+    "QLineEdit[风格=\"field\"], QComboBox[风格=\"field\"] { color: red; }"
+    "QMenuBar#mainmenubar { border: 2px inset gray; }"
+    "QMenuBar#mainmenubar::item:selected { border: 1px solid gray; }");
+
+// The fourteen stage buttons, seven to a row, each with the handler it runs.
+struct 按钮 {
+    QStringView 标签;
+    QStringView 处理名;
+    void (*处理)(上下文&);
+};
+// clang-format off
+constexpr std::array<按钮, 14> 技术按钮表 {{
+    {u"耕地选择",       u"耕地选择", &耕地选择},
+    {u"品种和种子选择", u"花生良种", &花生良种},
+    {u"地膜覆盖",       u"地膜覆盖", &地膜覆盖},
+    {u"种植密度和方式", u"种植",     &种植},
+    {u"平衡施肥",       u"平衡施肥", &平衡施肥},
+    {u"水分管理",       u"水分管理", &水分管理},
+    {u"化学除草",       u"化学除草", &化学除草},
+    {u"生长调控",       u"生长调控", &生长调控},
+    {u"病虫防控",       u"病虫防控", &病虫防控},
+    {u"及时收获",       u"收获",     &收获},
+    {u"科学干燥",       u"干燥",     &干燥},
+    {u"质量检测",       u"检测",     &检测},
+    {u"加工包装",       u"包装",     &包装},
+    {u"安全存放",       u"存放",     &存放},
+}};
+// clang-format on
+
+struct 框架布局 {
+    框架 框;
+    const char16_t* 名称;
+    int 列数;
+    int 权重;
+    std::array<int, 10> 最小列宽;
+    QFont 字段字体;
+};
+
+} // namespace
+
+主界面::主界面(QMainWindow* master, QString back_path)
+    : QFrame(master), master_(master), back_path_(std::move(back_path))
+{
+    选择文件 = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("XLSX (*.xlsx)"));
+    };
+    创建界面元素();
+}
+
+void 主界面::创建界面元素()
+{
+    auto* central = new QWidget(master_);
+    central->setStyleSheet(样式表);
+    auto* stack = new QVBoxLayout(central);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    master_->setCentralWidget(central);
+    // The form's own container stands at the top and holds nothing.
+    setParent(central);
+    setFixedHeight(0);
+    stack->addWidget(this);
+
+    建菜单();
+    stack->addWidget(分隔线(central));
+
+    // clang-format off
+    const std::array<框架布局, 3> 布局 {{
+        {框架::位置参数, u"位置参数", 10, 200, {20, 25, 25, 25, 25, 25, 25, 30, 30, 20}, 字体(u"宋体", 14, true)},
+        {框架::土壤养分, u"土壤养分",  9, 200, {20, 20, 20, 20, 20, 20, 20, 20, 20},     字体(u"宋体", 18, true)},
+        {框架::产量,     u"产量",      7, 600, {50, 100, 100, 100, 100, 100, 100},       字体(u"宋体", 16, true)},
+    }};
+    // clang-format on
+    const QFont 标题字体 = 字体(u"宋体", 14, false);
+    for (const 框架布局& l : 布局) {
+        auto* frame = new QFrame(central);
+        frame->setObjectName(QString::fromUtf16(l.名称));
+        frame->setProperty("风格", QStringLiteral("frame"));
+        auto* grid = new QGridLayout(frame);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(0);
+        grid->setVerticalSpacing(0);
+        for (int c = 0; c < l.列数; ++c) {
+            grid->setColumnMinimumWidth(c, l.最小列宽[static_cast<size_t>(c)]);
+            grid->setColumnStretch(c, l.权重);
+        }
+        for (const 字段描述& d : 参数表) {
+            if (d.框 != l.框)
+                continue;
+            const size_t i = static_cast<size_t>(序号(d.字段));
+            auto* caption = new QLabel(d.标题.toString(), frame);
+            caption->setObjectName(d.名称.toString() + QStringLiteral("Label"));
+            caption->setProperty("风格", QStringLiteral("caption"));
+            caption->setTextFormat(Qt::PlainText);
+            caption->setFont(标题字体);
+            caption->setAlignment(Qt::AlignCenter);
+            caption->setContentsMargins(d.标题间距, d.标题间距, d.标题间距, d.标题间距);
+            grid->addWidget(caption, d.行 - 1, d.列);
+
+            QWidget* input = nullptr;
+            if (d.件 == 控件::下拉框) {
+                auto* combo = new 字段<QComboBox>(frame, d.宽度);
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                combo->setCompleter(nullptr); // typed text stays as typed
+                combo->lineEdit()->setAlignment(Qt::AlignCenter);
+                combo->addItems(初始选项(d.字段));
+                combo->setEditText(d.初值.toString());
+                // Qt on Linux announces a combo box by its description, not its name.
+                combo->setAccessibleDescription(d.标题.toString());
+                input = combo;
+            } else {
+                auto* edit = new 字段<QLineEdit>(frame, d.宽度);
+                edit->setAlignment(Qt::AlignCenter);
+                edit->setText(d.初值.toString());
+                input = edit;
+            }
+            input->setObjectName(d.名称.toString());
+            input->setProperty("风格", QStringLiteral("field"));
+            input->setAccessibleName(d.标题.toString());
+            input->setFont(l.字段字体);
+            input->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            caption->setBuddy(input);
+            grid->addWidget(input, d.行, d.列);
+            输入_[i] = input;
+            标题_[i] = caption;
+        }
+        stack->addWidget(frame);
+    }
+
+    stack->addWidget(分隔线(central));
+    建技术框();
+
+    技术内容_ = new 信息区(central);
+    技术内容_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    技术内容_->setMinimumHeight(QFontMetrics(技术内容_->font()).lineSpacing() * 3);
+    技术内容_->setMaximumHeight(技术内容_->sizeHint().height());
+    stack->addSpacing(2);
+    stack->addWidget(技术内容_, 1);
+    stack->addSpacing(2);
+    stack->addStretch(0);
+    技术内容_->尺寸改变 = [this](int w) { 运行(QStringLiteral("resize"), [this, w] { resize(w); }); };
+
+    // The last saved values; a missing or damaged backup file leaves the start values.
+    守护(QStringLiteral("还原"), [this] { 还原(*this, back_path_); });
+}
+
+void 主界面::建菜单()
+{
+    mainmenubar_ = new QMenuBar(master_);
+    mainmenubar_->setObjectName(QStringLiteral("mainmenubar"));
+    mainmenubar_->setFont(字体(u"宋体", 18, true));
+    mainmenubar_->setNativeMenuBar(false);
+    master_->setMenuBar(mainmenubar_);
+    struct 命令 {
+        const char16_t* 标签;
+        const char16_t* 处理;
+        std::function<void()> 做;
+    };
+    const std::array<命令, 5> 命令表 {{
+        {u"导入耕地参数", u"InputDataFile", [this] { InputDataFile(*this, 选择文件); }},
+        {u"恢复到初始值", u"恢复", [this] { 恢复(*this); }},
+        {u"帮助", u"helptext", [this] { auto c = 命令上下文(); helptext(c); }},
+        {u"关于", u"about", [this] { about(*this); }},
+        {u"退出", u"退出", [this] { master_->close(); }},
+    }};
+    for (const 命令& c : 命令表) {
+        QAction* action = mainmenubar_->addAction(QString::fromUtf16(c.标签));
+        action->setObjectName(QString::fromUtf16(c.处理));
+        connect(action, &QAction::triggered, this,
+                [this, name = QString::fromUtf16(c.处理), body = c.做] { 运行(name, body); });
+    }
+}
+
+void 主界面::建技术框()
+{
+    auto* frame = new QFrame(parentWidget());
+    frame->setObjectName(QStringLiteral("技术"));
+    frame->setProperty("风格", QStringLiteral("frame"));
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 0, 10, 0);
+    grid->setHorizontalSpacing(20);
+    grid->setVerticalSpacing(0);
+    for (int c = 0; c < 7; ++c) {
+        grid->setColumnMinimumWidth(c, 30);
+        grid->setColumnStretch(c, 600);
+    }
+    auto* title = new QLabel(QStringLiteral("技术要点"), frame);
+    title->setObjectName(QStringLiteral("技术标签1"));
+    title->setProperty("风格", QStringLiteral("title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(字体(u"宋体", 28, true));
+    title->setAlignment(Qt::AlignCenter);
+    title->setContentsMargins(0, 10, 0, 10);
+    grid->addWidget(title, 0, 0, 1, 7);
+
+    const QFont buttonFont = 字体(u"华文黑体", 18, true);
+    int n = 0;
+    for (const 按钮& b : 技术按钮表) {
+        auto* button = new QPushButton(b.标签.toString(), frame);
+        button->setObjectName(b.标签.toString());
+        button->setProperty("风格", QStringLiteral("stage"));
+        button->setFont(buttonFont);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        button->setMinimumWidth(30);
+        connect(button, &QPushButton::clicked, this, [this, b] {
+            运行(b.处理名.toString(), [this, b] {
+                auto c = 命令上下文();
+                b.处理(c);
+            });
+        });
+        grid->addWidget(button, 1 + n / 7, n % 7);
+        ++n;
+    }
+    static_cast<QVBoxLayout*>(parentWidget()->layout())->addWidget(frame);
+}
+
+上下文 主界面::命令上下文()
+{
+    return 上下文{*this, [this] { 备份(*this, back_path_); }};
+}
+
+QString 主界面::值(参数 field) const
+{
+    QWidget* w = 输入框(field);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    return static_cast<QLineEdit*>(w)->text();
+}
+
+void 主界面::设值(参数 field, const QString& text)
+{
+    QWidget* w = 输入框(field);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setEditText(text);
+    else
+        static_cast<QLineEdit*>(w)->setText(text);
+}
+
+QStringList 主界面::选项(参数 field) const
+{
+    QStringList out;
+    if (auto* combo = qobject_cast<QComboBox*>(输入框(field)))
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+    return out;
+}
+
+void 主界面::设选项(参数 field, const QStringList& choices)
+{
+    auto* combo = qobject_cast<QComboBox*>(输入框(field));
+    if (!combo)
+        return;
+    // Replacing the list must not change what the field holds.
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(choices);
+    combo->setEditText(text);
+}
+
+void 主界面::聚焦(参数 field) { 输入框(field)->setFocus(Qt::OtherFocusReason); }
+
+void 主界面::清空() { 技术内容_->清空(); }
+
+void 主界面::追加(const QString& text, 标签 tag) { 技术内容_->追加(text, tag); }
+
+bool 主界面::运行(const QString& handler, const std::function<void()>& body)
+{
+    return 守护(handler, body);
+}
+
+void 主界面::resize(int w)
+{
+    welcome_text2_ = 欢迎文本();
+    const QString banner = 横幅();
+    const 宽度档 档 = 选宽度档(w);
+    QTextCharFormat& tag2 = 技术内容_->格式(标签::tag2);
+    tag2.setFont(字体(u"宋体", 档.横幅字号, false));
+    tag2.setForeground(QColor(QStringLiteral("red")));
+    QTextCharFormat& tag1 = 技术内容_->格式(标签::tag1);
+    tag1.setFont(字体(u"宋体", 档.正文字号, false));
+    const QString centred = 居中(banner, 档.字段宽);
+    清空();
+    追加(QStringLiteral("\n"), 标签::无);
+    追加(centred, 标签::tag2);
+    追加(QStringLiteral("\n"), 标签::无);
+    追加(welcome_text2_, 标签::tag1);
+}

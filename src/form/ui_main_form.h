@@ -1,1 +1,64 @@
 #pragma once
+// The main form 主界面: builds every widget of the main window, implements the form port
+// over them and binds the menu commands, the fourteen stage buttons and the size change
+// of the information area to the program's handlers, each through the handler guard.
+
+#include "form/form_port.h"
+#include "form/ui_info_area.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QMainWindow;
+class QMenuBar;
+
+class 主界面 final : public QFrame, public 表单 {
+public:
+    // Builds the form into the master window and restores the last saved values from the
+    // backup file in back_path; a failed restore leaves the start values.
+    主界面(QMainWindow* master, QString back_path);
+
+    // The form port.
+    QString 值(参数 field) const override;
+    void 设值(参数 field, const QString& text) override;
+    QStringList 选项(参数 field) const override;
+    void 设选项(参数 field, const QStringList& choices) override;
+    void 聚焦(参数 field) override;
+    void 清空() override;
+    void 追加(const QString& text, 标签 tag) override;
+
+    // Runs one handler through the handler guard; false when it ended with an error.
+    bool 运行(const QString& handler, const std::function<void()>& body);
+
+    // The size-change handler of the information area: banner and welcome text for the
+    // text width w.
+    using QFrame::resize;
+    void resize(int w);
+
+    // The open-file dialog of the import; tests replace it.
+    std::function<QString()> 选择文件;
+
+    QWidget* 输入框(参数 field) const { return 输入_[static_cast<size_t>(序号(field))]; }
+    信息区* 技术内容() const { return 技术内容_; }
+    const QString& back_path() const { return back_path_; }
+    const QString& welcome_text2() const { return welcome_text2_; }
+
+private:
+    void 创建界面元素();
+    void 建菜单();
+    void 建字段框(框架 which, const QString& name, int columns, int minWidth(int column), int weight);
+    void 建技术框();
+    上下文 命令上下文();
+
+    QMainWindow* master_;
+    QString back_path_;
+    std::array<QWidget*, 参数个数> 输入_{};
+    std::array<QLabel*, 参数个数> 标题_{};
+    QMenuBar* mainmenubar_ = nullptr;
+    信息区* 技术内容_ = nullptr;
+    QString welcome_text2_;
+};

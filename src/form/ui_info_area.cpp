@@ -1,0 +1,63 @@
+#include "form/ui_info_area.h"
+
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+
+信息区::信息区(QWidget* parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("技术内容"));
+    setAccessibleName(QStringLiteral("技术内容"));
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WordWrap);
+    // The scroll bar always shows, so that writing text never changes the text width.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont base(QStringLiteral("宋体"), 18);
+    base.setBold(false);
+    setFont(base);
+    setStyleSheet(QStringLiteral("QTextEdit { background-color: wheat; border: 2px solid gray; }"));
+    setFrameShape(QFrame::StyledPanel);
+
+    QFont bold(QStringLiteral("宋体"), 18);
+    bold.setBold(true);
+    tag1_.setFont(bold);
+}
+
+QTextCharFormat& 信息区::格式(标签 tag)
+{
+    switch (tag) {
+    case 标签::tag1:
+        return tag1_;
+    case 标签::tag2:
+        return tag2_;
+    case 标签::无:
+        break;
+    }
+    return 无_;
+}
+
+void 信息区::清空() { clear(); }
+
+void 信息区::追加(const QString& text, 标签 tag)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text, 格式(tag));
+}
+
+QSize 信息区::sizeHint() const
+{
+    const QSize base = QTextEdit::sizeHint();
+    const int frame = 2 * frameWidth() + contentsMargins().top() + contentsMargins().bottom();
+    return {base.width(), QFontMetrics(font()).lineSpacing() * 24 + frame};
+}
+
+void 信息区::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    if (尺寸改变)
+        尺寸改变(viewport()->width());
+}

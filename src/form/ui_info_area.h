@@ -1,0 +1,37 @@
+#pragma once
+// The information area 技术内容: a scrolled text that every command writes by clearing
+// it and appending text with a tag. Its size changes are handed to the main form.
+
+#include "form/form_port.h"
+
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+#include <functional>
+
+class 信息区 final : public QTextEdit {
+public:
+    explicit 信息区(QWidget* parent);
+
+    void 清空();
+    void 追加(const QString& text, 标签 tag);
+
+    // The tag formats. Changing a tag affects text appended afterwards; every writer clears
+    // the area before it appends, so what shows always follows the last setting.
+    QTextCharFormat& 格式(标签 tag);
+
+    // Called with the width of the text (the viewport, without the scroll bar) after every
+    // size change of the area.
+    std::function<void(int)> 尺寸改变;
+
+    // 24 lines of the base font.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTextCharFormat tag1_;
+    QTextCharFormat tag2_;
+    QTextCharFormat 无_;
+};

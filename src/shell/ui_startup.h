@@ -1,0 +1,20 @@
+#pragma once
+// Start-up of the program up to the event loop: the root window sized from the primary
+// screen, the data folder, the main form with the last saved values, title and geometry.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QMainWindow;
+class 主界面;
+
+struct 主窗口 {
+    std::unique_ptr<QMainWindow> 窗口;
+    主界面* 界面; // owned by the window
+};
+
+// Runs the start-up steps in their order; 找数据文件夹 finds or creates the data folder
+// (start-up passes the drive search, tests a folder of their own). Shows nothing.
+主窗口 启动(const std::function<QString()>& 找数据文件夹);
