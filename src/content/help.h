@@ -1,0 +1,22 @@
+#pragma once
+// The help text and the About text, and the two menu commands that show them.
+
+#include "form/form_port.h"
+
+#include <QString>
+#include <QStringView>
+
+// The user guide: a leading line break, then 47 lines separated by line breaks and none
+// after the last. Headings stand at the start of their line, every other line is
+// indented by 4 spaces.
+extern const QStringView 帮助;
+
+// Name, short name and version: a leading line break, then three lines, each ending with
+// a line break.
+const QString& abouttext();
+
+// "帮助": saves the form first, then shows the help text.
+void helptext(上下文& c);
+
+// "关于": shows the About text; saves nothing.
+void about(表单& form);

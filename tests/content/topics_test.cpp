@@ -1,0 +1,194 @@
+#include "content/topics.h"
+#include "form/memory_form.h"
+#include "shell/failure.h"
+#include "support/test_main.h"
+
+#include <QList>
+#include <QTest>
+
+#include <algorithm>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(处理函数)
+
+namespace {
+
+int 尾部空格(QStringView line)
+{
+    int n = 0;
+    while (n < line.size() && line[line.size() - 1 - n] == u' ')
+        ++n;
+    return n;
+}
+
+int 首部空格(QStringView line)
+{
+    int n = 0;
+    while (n < line.size() && line[n] == u' ')
+        ++n;
+    return n;
+}
+
+// What a stage text may hold: CJK ideographs, the full-width punctuation and unit signs
+// of the texts, and ASCII digits, letters, %, /, . and spaces (plus line breaks).
+bool 可用字符(char32_t c)
+{
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return true;
+    if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+        return true;
+    return std::u32string_view(U" \n%/.，、。；：（）～㎏㎝㎡℃").find(c) != std::u32string_view::npos;
+}
+
+const 技术主题* 按标签(const QString& label)
+{
+    const auto it = std::find_if(技术主题表.begin(), 技术主题表.end(),
+                                 [&](const 技术主题& t) { return t.按钮 == label; });
+    return it == 技术主题表.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+class TopicsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void buttons()
+    {
+        const QStringList expected = {
+            u"耕地选择"_s, u"品种和种子选择"_s, u"地膜覆盖"_s, u"种植密度和方式"_s,
+            u"平衡施肥"_s, u"水分管理"_s, u"化学除草"_s, u"生长调控"_s, u"病虫防控"_s,
+            u"及时收获"_s, u"科学干燥"_s, u"质量检测"_s, u"加工包装"_s, u"安全存放"_s,
+        };
+        QStringList labels;
+        for (QStringView l : 技术按钮)
+            labels << l.toString();
+        QCOMPARE(labels, expected);
+
+        // The stage table is the same list without the fertiliser button, in the same order.
+        QStringList stages;
+        for (const 技术主题& t : 技术主题表)
+            stages << t.按钮.toString();
+        QStringList withoutFertiliser = expected;
+        withoutFertiliser.removeAt(4);
+        QCOMPARE(stages, withoutFertiliser);
+    }
+
+    void stage_texts_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<处理函数>("handler");
+        QTest::addColumn<QString>("handlerName");
+        QTest::addColumn<QString>("textName");
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("closing");
+        QTest::addColumn<QList<int>>("subItems");  // lines indented by 16 spaces
+        QTest::addColumn<int>("trailLine");        // the line with trailing spaces, or 0
+        QTest::addColumn<int>("trailSpaces");
+        // clang-format off
+        QTest::newRow("耕地选择")       << u"耕地选择"_s       << &耕地选择 << u"耕地选择"_s << u"耕地选择"_s << 113 << 2 << 12 << QList<int>{}     << 0 << 0;
+        QTest::newRow("品种和种子选择") << u"品种和种子选择"_s << &花生良种 << u"花生良种"_s << u"花生良种"_s << 173 << 4 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("地膜覆盖")       << u"地膜覆盖"_s       << &地膜覆盖 << u"地膜覆盖"_s << u"地膜覆盖"_s << 145 << 2 << 8  << QList<int>{}     << 2 << 12;
+        QTest::newRow("种植密度和方式") << u"种植密度和方式"_s << &种植     << u"种植"_s     << u"种植"_s     << 314 << 4 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("水分管理")       << u"水分管理"_s       << &水分管理 << u"水分管理"_s << u"水分管理"_s << 319 << 6 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("化学除草")       << u"化学除草"_s       << &化学除草 << u"化学除草"_s << u"化学除草"_s << 228 << 4 << 8  << QList<int>{2, 4} << 4 << 24;
+        QTest::newRow("生长调控")       << u"生长调控"_s       << &生长调控 << u"生长调控"_s << u"生长调控"_s << 159 << 2 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("病虫防控")       << u"病虫防控"_s       << &病虫防控 << u"病虫防控"_s << u"病虫防控"_s << 151 << 3 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("及时收获")       << u"及时收获"_s       << &收获     << u"收获"_s     << u"收获"_s     << 186 << 4 << 8  << QList<int>{}     << 4 << 12;
+        QTest::newRow("科学干燥")       << u"科学干燥"_s       << &干燥     << u"干燥"_s     << u"科学干燥"_s << 181 << 4 << 8  << QList<int>{3, 4} << 0 << 0;
+        QTest::newRow("质量检测")       << u"质量检测"_s       << &检测     << u"检测"_s     << u"检测"_s     << 84  << 1 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("加工包装")       << u"加工包装"_s       << &包装     << u"包装"_s     << u"包装"_s     << 155 << 3 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("安全存放")       << u"安全存放"_s       << &存放     << u"存放"_s     << u"存放"_s     << 64  << 1 << 8  << QList<int>{}     << 0 << 0;
+        // clang-format on
+    }
+    void stage_texts()
+    {
+        QFETCH(QString, label);
+        QFETCH(处理函数, handler);
+        QFETCH(QString, handlerName);
+        QFETCH(QString, textName);
+        QFETCH(int, chars);
+        QFETCH(int, lines);
+        QFETCH(int, closing);
+        QFETCH(QList<int>, subItems);
+        QFETCH(int, trailLine);
+        QFETCH(int, trailSpaces);
+
+        // The button's row names the handler and the text, and holds that handler.
+        const 技术主题* row = 按标签(label);
+        QVERIFY(row);
+        QCOMPARE(row->处理名.toString(), handlerName);
+        QCOMPARE(row->文本名.toString(), textName);
+        QVERIFY(row->处理 == handler);
+
+        // The handler saves while the area still shows what it showed, then replaces it.
+        内存表单 form;
+        form.追加(u"旧的内容"_s, 标签::无);
+        QStringList seenAtSave;
+        上下文 c{form, [&] { seenAtSave << form.信息(); }};
+        handler(c);
+        QCOMPARE(seenAtSave, QStringList{u"旧的内容"_s});
+        QCOMPARE(form.片段().size(), size_t(1));
+        QCOMPARE(form.片段()[0].second, 标签::tag1);
+        const QString text = form.信息();
+        QCOMPARE(text, row->文本.toString());
+
+        // A second click saves again and shows the text once.
+        handler(c);
+        QCOMPARE(seenAtSave.size(), qsizetype(2));
+        QCOMPARE(seenAtSave[1], text);
+        QCOMPARE(form.信息(), text);
+
+        // Nothing on the form changes.
+        const 内存表单 fresh;
+        for (int i = 0; i < 参数个数; ++i) {
+            QCOMPARE(form.值(第(i)), fresh.值(第(i)));
+            QCOMPARE(form.选项(第(i)), fresh.选项(第(i)));
+        }
+
+        // Counts and framing.
+        QCOMPARE(text.toUcs4().size(), qsizetype(chars));
+        const QStringList parts = text.split(u'\n');
+        QCOMPARE(parts.size(), qsizetype(lines + 2)); // leading break, the lines, the closing run
+        QCOMPARE(parts.first(), QString());
+        QCOMPARE(parts.last(), QString(closing, u' '));
+        for (int n = 1; n <= lines; ++n) {
+            const QString& line = parts[n];
+            QCOMPARE(首部空格(line), subItems.contains(n) ? 16 : 12);
+            QCOMPARE(尾部空格(line), n == trailLine ? trailSpaces : 0);
+        }
+        for (char32_t ch : text.toUcs4())
+            QVERIFY2(可用字符(ch) || (textName == u"地膜覆盖"_s && ch == U')'),
+                     qPrintable(u"U+%1"_s.arg(static_cast<uint>(ch), 4, 16, QChar(u'0'))));
+    }
+
+    // The mixed parenthesis of 地膜覆盖 and the doubled full stop of 化学除草 are kept.
+    void quirks_kept()
+    {
+        const QString mulch = 按标签(u"地膜覆盖"_s)->文本.toString();
+        QVERIFY(mulch.contains(u"（12℃)时"_s));
+        QCOMPARE(mulch.count(u')'), qsizetype(1));
+        const QString weeding = 按标签(u"化学除草"_s)->文本.toString();
+        QVERIFY(weeding.contains(u"茎叶喷雾。。"_s + QString(24, u' ') + u'\n'));
+        QVERIFY(按标签(u"科学干燥"_s)->文本.startsWith(u"\n            收获后应及时安全干燥"_s));
+    }
+
+    // A save that fails ends every stage handler before the area is cleared.
+    void failing_save_leaves_area()
+    {
+        for (const 技术主题& t : 技术主题表) {
+            内存表单 form;
+            form.追加(u"旧的内容"_s, 标签::tag2);
+            上下文 c{form, [] { throw 失败("backup file cannot be written"); }};
+            QVERIFY_THROWS_EXCEPTION(失败, t.处理(c));
+            QCOMPARE(form.片段().size(), size_t(1));
+            QCOMPARE(form.信息(), u"旧的内容"_s);
+            QCOMPARE(form.片段()[0].second, 标签::tag2);
+        }
+    }
+};
+
+TARVO_TEST(TopicsTest)
+#include "topics_test.moc"
