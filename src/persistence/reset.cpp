@@ -1,0 +1,38 @@
+#include "persistence/reset.h"
+
+#include "form/numbers.h"
+#include "form/welcome.h"
+
+#include <exception>
+
+QStringList 默认位置()
+{
+    return {QStringLiteral("广西"), QStringLiteral("南宁"), QStringLiteral("武鸣区"), QStringLiteral("罗波镇"),
+            QStringLiteral("凤林村"), QStringLiteral("内凌屯"), QStringLiteral("地块1"),
+            QString(), QString(), QString()};
+}
+
+QString 预设值(参数 field)
+{
+    const int i = 序号(field);
+    if (i < 序号(参数::速效氮))
+        return 默认位置().at(i);
+    if (i <= 序号(参数::耕层厚度))
+        return 养分文本(养分之(field));
+    if (i <= 序号(参数::目标产量))
+        return 描述(field).初值.toString(); // area 1 and yield 4500, as at start
+    return QString();                      // no fertiliser chosen
+}
+
+void 恢复(表单& form)
+{
+    // One guarded block: a field that cannot be set ends the assignments there, and the
+    // welcome text is shown all the same.
+    try {
+        for (const 字段描述& d : 参数表)
+            form.设值(d.字段, 预设值(d.字段));
+    } catch (const std::exception&) {
+    }
+    form.清空();
+    form.追加(欢迎文本(), 标签::tag1);
+}

@@ -1,0 +1,215 @@
+#include "shell/data_folder.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/fsuid.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Drives mapped to folders <base>/<letter>; only the letters given are present.
+class 测试驱动器 final : public 驱动器表 {
+public:
+    测试驱动器(const QString& base, const QString& letters)
+    {
+        for (QChar c : letters)
+            根_[c] = base + u'/' + c;
+    }
+    std::optional<QString> 根(QChar letter) const override
+    {
+        const auto it = 根_.find(letter);
+        return it == 根_.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+
+private:
+    std::map<QChar, QString> 根_;
+};
+
+// Permission bits do not bind root. While this lives, file access runs under the
+// file-system user id of "nobody", which drops root's override of them.
+class 无特权 {
+public:
+    无特权()
+    {
+#ifdef __linux__
+        if (geteuid() == 0) {
+            setfsgid(65534);
+            setfsuid(65534);
+            降权_ = true;
+        }
+#endif
+    }
+    ~无特权()
+    {
+#ifdef __linux__
+        if (降权_) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+#endif
+    }
+    无特权(const 无特权&) = delete;
+    无特权& operator=(const 无特权&) = delete;
+    bool 权限生效() const { return geteuid() != 0 || 降权_; }
+
+private:
+    bool 降权_ = false;
+};
+
+const QString 云 = u"WPS Cloud Files/ZORV_fold/TARVO_data"_s;
+const QString 本地 = u"ZORV_fold/TARVO_data"_s;
+
+} // namespace
+
+class DataFolderTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void search_data()
+    {
+        QTest::addColumn<QString>("present");    // drive letters present
+        QTest::addColumn<QStringList>("readOnly"); // write-protected drive roots or folders
+        QTest::addColumn<QStringList>("folders"); // folders that exist before the search
+        QTest::addColumn<QStringList>("files");   // plain files that exist before
+        QTest::addColumn<QString>("chosen");     // relative to the base; "user/..." = fallback
+        QTest::addColumn<QStringList>("created");
+        QTest::addColumn<QStringList>("absent");
+
+        QTest::newRow("D and E hold cloud data folders: D")
+            << u"DE"_s << QStringList() << QStringList{u"D/"_s + 云, u"E/"_s + 云} << QStringList()
+            << u"D/"_s + 云 << QStringList() << QStringList{u"D/ZORV_fold"_s, u"E/ZORV_fold"_s};
+        QTest::newRow("cloud root on D, full cloud folder on E: E, nothing made on D")
+            << u"DE"_s << QStringList() << QStringList{u"D/WPS Cloud Files"_s, u"E/"_s + 云} << QStringList()
+            << u"E/"_s + 云 << QStringList() << QStringList{u"D/WPS Cloud Files/ZORV_fold"_s, u"D/ZORV_fold"_s};
+        QTest::newRow("the only cloud root on F: created there")
+            << u"DEF"_s << QStringList() << QStringList{u"F/WPS Cloud Files"_s} << QStringList()
+            << u"F/"_s + 云 << QStringList{u"F/"_s + 云} << QStringList{u"D/ZORV_fold"_s, u"E/ZORV_fold"_s};
+        QTest::newRow("next start: F's folder found before D's new cloud root")
+            << u"DEF"_s << QStringList() << QStringList{u"F/"_s + 云, u"D/WPS Cloud Files"_s} << QStringList()
+            << u"F/"_s + 云 << QStringList() << QStringList{u"D/WPS Cloud Files/ZORV_fold"_s};
+        QTest::newRow("no cloud root, D and E: both get local folders, E chosen")
+            << u"DE"_s << QStringList() << QStringList() << QStringList()
+            << u"E/"_s + 本地 << QStringList{u"D/"_s + 本地, u"E/"_s + 本地} << QStringList();
+        QTest::newRow("local folders exist: reused, E again")
+            << u"DE"_s << QStringList() << QStringList{u"D/"_s + 本地, u"E/"_s + 本地}
+            << QStringList{u"E/"_s + 本地 + u"/backdata.txt"_s}
+            << u"E/"_s + 本地 << QStringList{u"E/"_s + 本地 + u"/backdata.txt"_s} << QStringList();
+        QTest::newRow("removable drive G added: G chosen")
+            << u"DEG"_s << QStringList() << QStringList{u"D/"_s + 本地, u"E/"_s + 本地} << QStringList()
+            << u"G/"_s + 本地 << QStringList{u"G/"_s + 本地} << QStringList();
+        QTest::newRow("cloud root added after local folders: cloud folder made and chosen")
+            << u"DE"_s << QStringList() << QStringList{u"D/"_s + 本地, u"E/"_s + 本地, u"E/WPS Cloud Files"_s}
+            << QStringList() << u"E/"_s + 云 << QStringList{u"E/"_s + 云} << QStringList();
+        QTest::newRow("no drives: the user's data location")
+            << QString() << QStringList() << QStringList() << QStringList()
+            << u"user/"_s + 本地 << QStringList{u"user/"_s + 本地} << QStringList();
+        QTest::newRow("drives A to C and L are never looked at")
+            << u"CLD"_s << QStringList() << QStringList{u"C/"_s + 云, u"L/"_s + 云} << QStringList()
+            << u"D/"_s + 本地 << QStringList() << QStringList{u"C/ZORV_fold"_s, u"L/ZORV_fold"_s};
+        QTest::newRow("read-only D passed over: E")
+            << u"DE"_s << QStringList{u"D"_s} << QStringList() << QStringList()
+            << u"E/"_s + 本地 << QStringList() << QStringList{u"D/ZORV_fold"_s};
+        QTest::newRow("read-only last drive: the one before it")
+            << u"DE"_s << QStringList{u"E"_s} << QStringList() << QStringList()
+            << u"D/"_s + 本地 << QStringList() << QStringList{u"E/ZORV_fold"_s};
+        QTest::newRow("cloud root on a read-only folder: local folders instead")
+            << u"DE"_s << QStringList{u"D/WPS Cloud Files"_s} << QStringList{u"D/WPS Cloud Files"_s} << QStringList()
+            << u"E/"_s + 本地 << QStringList{u"D/"_s + 本地} << QStringList{u"D/WPS Cloud Files/ZORV_fold"_s};
+        QTest::newRow("every drive read-only: the user's data location")
+            << u"DE"_s << QStringList{u"D"_s, u"E"_s} << QStringList() << QStringList()
+            << u"user/"_s + 本地 << QStringList() << QStringList{u"D/ZORV_fold"_s, u"E/ZORV_fold"_s};
+        QTest::newRow("a file where the local folder goes: drive passed over")
+            << u"DE"_s << QStringList() << QStringList() << QStringList{u"E/ZORV_fold"_s}
+            << u"D/"_s + 本地 << QStringList() << QStringList();
+        QTest::newRow("a file named like the cloud data folder is not chosen")
+            << u"D"_s << QStringList() << QStringList{u"D/WPS Cloud Files/ZORV_fold"_s}
+            << QStringList{u"D/"_s + 云} << u"D/"_s + 本地 << QStringList() << QStringList();
+    }
+    void search()
+    {
+        QFETCH(QString, present);
+        QFETCH(QStringList, readOnly);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, files);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, created);
+        QFETCH(QStringList, absent);
+
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QDir dir(tmp.path());
+        for (QChar c : present)
+            QVERIFY(dir.mkpath(QString(c)));
+        for (const QString& f : folders)
+            QVERIFY(dir.mkpath(f));
+        for (const QString& f : files) {
+            QFile file(dir.filePath(f));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        // The search runs as another user (below): everything is open to it but the
+        // write-protected folders.
+        const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther;
+        const auto 开放 = 只读 | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        QVERIFY(QFile::setPermissions(dir.path(), 开放));
+        QDirIterator it(dir.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QVERIFY(QFile::setPermissions(it.next(), 开放));
+        for (const QString& p : readOnly)
+            QVERIFY(QFile::setPermissions(dir.filePath(p), 只读));
+
+        const 测试驱动器 drives(dir.path(), present);
+        const QString expected = QDir::toNativeSeparators(dir.filePath(chosen));
+        {
+            无特权 guard;
+            if (!readOnly.isEmpty() && !guard.权限生效())
+                QSKIP("file permissions do not bind here");
+            // The second run is the next start: the same folders, the same choice.
+            QCOMPARE(创建文件夹(drives, dir.filePath(u"user"_s)), expected);
+            QCOMPARE(创建文件夹(drives, dir.filePath(u"user"_s)), expected);
+        }
+        for (const QString& p : readOnly)
+            QFile::setPermissions(dir.filePath(p), 开放);
+
+        QVERIFY(QFileInfo(expected).isDir());
+        for (const QString& c : created)
+            QVERIFY2(QFileInfo::exists(dir.filePath(c)), qPrintable(c));
+        for (const QString& a : absent)
+            QVERIFY2(!QFileInfo::exists(dir.filePath(a)), qPrintable(a));
+    }
+
+    void system_without_drive_letters_uses_user_data_location()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("this machine has drive letters");
+#else
+        QCOMPARE(系统驱动器表().根(u'D'), std::nullopt);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.path()));
+        const QString got = 创建文件夹();
+        if (had)
+            qputenv("XDG_DATA_HOME", saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(got, tmp.path() + u"/ZORV_fold/TARVO_data"_s);
+        QVERIFY(QFileInfo(got).isDir());
+#endif
+    }
+};
+
+TARVO_TEST(DataFolderTest)
+#include "data_folder_test.moc"
