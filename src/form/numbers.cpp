@@ -65,9 +65,9 @@ bool 映射为ASCII(const QString& trimmed, std::string& out)
 
 bool 是数字(char c) { return c >= '0' && c <= '9'; }
 
-// Checks the decimal grammar and reports the decimal exponent of the first non-zero digit
-// (for the overflow/underflow decision) and whether any digit is non-zero.
-bool 合乎语法(const std::string& s, size_t start, long long& 首位指数, bool& 非零)
+// Checks the decimal grammar and reports the decimal exponent of the first non-zero digit,
+// which tells overflow from underflow.
+bool 合乎语法(const std::string& s, size_t start, long long& 首位指数)
 {
     size_t i = start;
     long long 整数位 = 0;  // digits before the point
@@ -114,8 +114,7 @@ bool 合乎语法(const std::string& s, size_t start, long long& 首位指数, b
     }
     if (i != s.size())
         return false;
-    非零 = 首个非零 >= 0;
-    首位指数 = 非零 ? 整数位 - 1 - 首个非零 + 指数 : 0;
+    首位指数 = 首个非零 >= 0 ? 整数位 - 1 - 首个非零 + 指数 : 0;
     return true;
 }
 
@@ -133,8 +132,7 @@ std::optional<double> 读数(const QString& text)
         start = 1;
     }
     long long 首位指数 = 0;
-    bool 非零 = false;
-    if (!合乎语法(s, start, 首位指数, 非零))
+    if (!合乎语法(s, start, 首位指数))
         return std::nullopt;
     // from_chars takes no leading '+' but does take '-'; it also refuses a bare leading
     // point, which the grammar allows.
@@ -148,7 +146,6 @@ std::optional<double> 读数(const QString& text)
     } else if (ec != std::errc() || ptr != body.data() + body.size()) {
         return std::nullopt;
     }
-    (void)非零;
     return 负 ? -value : value;
 }
 
@@ -173,28 +170,31 @@ QString 显示小数(double x)
             digits.push_back(sci[i]);
     const int exp = std::stoi(sci.substr(epos + 1));
 
-    std::string out = 负 ? "-" : "";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ chains here.
+    std::string out;
+    if (负)
+        out.push_back('-');
     const double mag = std::fabs(x);
     if (mag >= 1e-4 && mag < 1e16) {
-        const int n = static_cast<int>(digits.size());
+        const size_t n = digits.size();
         if (exp >= 0) {
-            if (exp + 1 >= n) {
-                out += digits + std::string(static_cast<size_t>(exp + 1 - n), '0') + ".0";
+            const size_t whole = static_cast<size_t>(exp) + 1;
+            if (whole >= n) {
+                out.append(digits).append(whole - n, '0').append(".0");
             } else {
-                out += digits.substr(0, static_cast<size_t>(exp + 1)) + "."
-                    + digits.substr(static_cast<size_t>(exp + 1));
+                out.append(digits, 0, whole).append(1, '.').append(digits, whole, std::string::npos);
             }
         } else {
-            out += "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+            out.append("0.").append(static_cast<size_t>(-exp - 1), '0').append(digits);
         }
     } else {
-        out += digits.substr(0, 1);
+        out.append(digits, 0, 1);
         if (digits.size() > 1)
-            out += "." + digits.substr(1);
+            out.append(1, '.').append(digits, 1, std::string::npos);
         char e[16];
         const int a = exp < 0 ? -exp : exp;
         std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', a);
-        out += e;
+        out.append(e);
     }
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }

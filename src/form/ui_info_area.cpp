@@ -46,6 +46,9 @@ void 信息区::追加(const QString& text, 标签 tag)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text, 格式(tag));
+    // The text shows from its beginning: the widget's own cursor, which the insertion
+    // carried along to the end, goes back to the start.
+    setTextCursor(QTextCursor(document()));
 }
 
 QSize 信息区::sizeHint() const

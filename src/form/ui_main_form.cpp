@@ -1,6 +1,10 @@
 #include "form/ui_main_form.h"
 
+#include "content/help.h"
+#include "content/topics.h"
 #include "form/ui_pending.h"
+#include "persistence/backup.h"
+#include "persistence/reset.h"
 #include "form/welcome.h"
 #include "shell/guard.h"
 
@@ -53,47 +57,25 @@ private:
 QFrame* 分隔线(QWidget* parent)
 {
     auto* line = new QFrame(parent);
-    line->setProperty("风格", QStringLiteral("separator"));
+    line->setProperty("role", QStringLiteral("separator"));
     line->setFrameShape(QFrame::NoFrame);
     line->setFixedHeight(2);
     return line;
 }
 
-// Application-wide styles, by the role each widget carries in its "风格" property.
+// Application-wide styles, by the role each widget carries in its "role" property.
 const QString 样式表 = QStringLiteral(
-    "QFrame[风格=\"frame\"] { background-color: cornsilk; }"
-    "QLabel[风格=\"caption\"] { background-color: cornsilk; }"
-    "QLabel[风格=\"title\"] { background-color: cornsilk; color: green; }"
-    "QPushButton[风格=\"stage\"] { background-color: skyblue; color: green; }"
-    "QFrame[风格=\"separator\"] { background-color: red; }"
-    "QLineEdit[风格=\"field\"], QComboBox[风格=\"field\"] { color: red; }"
+    "QFrame[role=\"frame\"] { background-color: cornsilk; }"
+    "QLabel[role=\"caption\"] { background-color: cornsilk; }"
+    "QLabel[role=\"title\"] { background-color: cornsilk; color: green; }"
+    "QPushButton[role=\"stage\"] { background-color: skyblue; color: green; }"
+    "QFrame[role=\"separator\"] { background-color: red; }"
+    "QLineEdit[role=\"field\"], QComboBox[role=\"field\"] { color: red; }"
     "QMenuBar#mainmenubar { border: 2px inset gray; }"
     "QMenuBar#mainmenubar::item:selected { border: 1px solid gray; }");
 
-// The fourteen stage buttons, seven to a row, each with the handler it runs.
-struct 按钮 {
-    QStringView 标签;
-    QStringView 处理名;
-    void (*处理)(上下文&);
-};
-// clang-format off
-constexpr std::array<按钮, 14> 技术按钮表 {{
-    {u"耕地选择",       u"耕地选择", &耕地选择},
-    {u"品种和种子选择", u"花生良种", &花生良种},
-    {u"地膜覆盖",       u"地膜覆盖", &地膜覆盖},
-    {u"种植密度和方式", u"种植",     &种植},
-    {u"平衡施肥",       u"平衡施肥", &平衡施肥},
-    {u"水分管理",       u"水分管理", &水分管理},
-    {u"化学除草",       u"化学除草", &化学除草},
-    {u"生长调控",       u"生长调控", &生长调控},
-    {u"病虫防控",       u"病虫防控", &病虫防控},
-    {u"及时收获",       u"收获",     &收获},
-    {u"科学干燥",       u"干燥",     &干燥},
-    {u"质量检测",       u"检测",     &检测},
-    {u"加工包装",       u"包装",     &包装},
-    {u"安全存放",       u"存放",     &存放},
-}};
-// clang-format on
+// The button that runs the recommendation instead of showing a stage text.
+constexpr QStringView 平衡施肥按钮 = u"平衡施肥";
 
 struct 框架布局 {
     框架 框;
@@ -142,7 +124,7 @@ void 主界面::创建界面元素()
     for (const 框架布局& l : 布局) {
         auto* frame = new QFrame(central);
         frame->setObjectName(QString::fromUtf16(l.名称));
-        frame->setProperty("风格", QStringLiteral("frame"));
+        frame->setProperty("role", QStringLiteral("frame"));
         auto* grid = new QGridLayout(frame);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(0);
@@ -157,7 +139,7 @@ void 主界面::创建界面元素()
             const size_t i = static_cast<size_t>(序号(d.字段));
             auto* caption = new QLabel(d.标题.toString(), frame);
             caption->setObjectName(d.名称.toString() + QStringLiteral("Label"));
-            caption->setProperty("风格", QStringLiteral("caption"));
+            caption->setProperty("role", QStringLiteral("caption"));
             caption->setTextFormat(Qt::PlainText);
             caption->setFont(标题字体);
             caption->setAlignment(Qt::AlignCenter);
@@ -183,9 +165,14 @@ void 主界面::创建界面元素()
                 input = edit;
             }
             input->setObjectName(d.名称.toString());
-            input->setProperty("风格", QStringLiteral("field"));
+            input->setProperty("role", QStringLiteral("field"));
             input->setAccessibleName(d.标题.toString());
             input->setFont(l.字段字体);
+            if (auto* combo = qobject_cast<QComboBox*>(input)) {
+                combo->lineEdit()->setFont(l.字段字体);
+                // The drop-down hands its palette to its line edit: colour the edit itself.
+                combo->lineEdit()->setStyleSheet(QStringLiteral("color: red;"));
+            }
             input->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             caption->setBuddy(input);
             grid->addWidget(input, d.行, d.列);
@@ -243,7 +230,7 @@ void 主界面::建技术框()
 {
     auto* frame = new QFrame(parentWidget());
     frame->setObjectName(QStringLiteral("技术"));
-    frame->setProperty("风格", QStringLiteral("frame"));
+    frame->setProperty("role", QStringLiteral("frame"));
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setHorizontalSpacing(20);
@@ -254,7 +241,7 @@ void 主界面::建技术框()
     }
     auto* title = new QLabel(QStringLiteral("技术要点"), frame);
     title->setObjectName(QStringLiteral("技术标签1"));
-    title->setProperty("风格", QStringLiteral("title"));
+    title->setProperty("role", QStringLiteral("title"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(字体(u"宋体", 28, true));
     title->setAlignment(Qt::AlignCenter);
@@ -262,22 +249,29 @@ void 主界面::建技术框()
     grid->addWidget(title, 0, 0, 1, 7);
 
     const QFont buttonFont = 字体(u"华文黑体", 18, true);
-    int n = 0;
-    for (const 按钮& b : 技术按钮表) {
-        auto* button = new QPushButton(b.标签.toString(), frame);
-        button->setObjectName(b.标签.toString());
-        button->setProperty("风格", QStringLiteral("stage"));
+    for (size_t n = 0; n < 技术按钮.size(); ++n) {
+        const QStringView label = 技术按钮[n];
+        处理函数 handler = &平衡施肥;
+        QString name = 平衡施肥按钮.toString();
+        for (const 技术主题& t : 技术主题表)
+            if (t.按钮 == label) {
+                handler = t.处理;
+                name = t.处理名.toString();
+            }
+        auto* button = new QPushButton(label.toString(), frame);
+        button->setObjectName(label.toString());
+        button->setProperty("role", QStringLiteral("stage"));
         button->setFont(buttonFont);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setMinimumWidth(30);
-        connect(button, &QPushButton::clicked, this, [this, b] {
-            运行(b.处理名.toString(), [this, b] {
+        connect(button, &QPushButton::clicked, this, [this, name, handler] {
+            运行(name, [this, handler] {
                 auto c = 命令上下文();
-                b.处理(c);
+                handler(c);
             });
         });
-        grid->addWidget(button, 1 + n / 7, n % 7);
-        ++n;
+        const int i = static_cast<int>(n);
+        grid->addWidget(button, 1 + i / 7, i % 7);
     }
     static_cast<QVBoxLayout*>(parentWidget()->layout())->addWidget(frame);
 }
