@@ -2,6 +2,7 @@
 
 #include "content/help.h"
 #include "content/topics.h"
+#include "fertiliser/recommendation.h"
 #include "form/ui_pending.h"
 #include "persistence/backup.h"
 #include "persistence/reset.h"

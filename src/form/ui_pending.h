@@ -3,4 +3,3 @@
 #include "form/form_port.h"
 #include <functional>
 void InputDataFile(表单&, const std::function<QString()>&);
-void 平衡施肥(上下文&);
