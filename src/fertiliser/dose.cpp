@@ -1,0 +1,88 @@
+#include "fertiliser/dose.h"
+
+#include "form/numbers.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// digits × factor + add, on decimal digits without sign or leading zeros ("" is zero).
+std::string 乘加(std::string digits, int factor, int add)
+{
+    int carry = add;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        const int v = (*it - '0') * factor + carry;
+        *it = static_cast<char>('0' + v % 10);
+        carry = v / 10;
+    }
+    for (; carry > 0; carry /= 10)
+        digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
+    return digits;
+}
+
+// The per-hectare and per-mu figures of the integer form: per mu 10 × (⌊u / 10⌋ + c), c = 1
+// when u mod 10 is above 5; per hectare 15 times that. They are worked on the decimal digits
+// of u, so they stay exact integers for any finite u, also beyond 2^53 where a double no
+// longer holds every integer.
+std::pair<QString, QString> 整数亩公顷(double u)
+{
+    const QString text = 显示整数(u); // throws 失败 for NaN and the infinities
+    const bool 负 = text.startsWith(u'-');
+    std::string 十位 = (负 ? text.mid(1) : text).toStdString();
+    const int 个位 = 十位.back() - '0';
+    十位.pop_back();
+    // |u| = 10a + r. For u >= 0 the sum is a + [r >= 6]. For u < 0, ⌊u / 10⌋ = -a - [r > 0]
+    // and u mod 10 = (10 - r) mod 10, which is above 5 for r = 1 to 4: the sum is
+    // -(a + [r >= 5]).
+    const std::string 十数 = 乘加(十位, 1, 个位 >= (负 ? 5 : 6) ? 1 : 0);
+    if (十数.empty())
+        return {u"0"_s, u"0"_s};
+    const std::string 符号 = 负 ? "-" : "";
+    return {QString::fromStdString(符号 + 乘加(十数, 15, 0) + "0"),
+            QString::fromStdString(符号 + 十数 + "0")};
+}
+
+std::pair<QString, QString> 小数亩公顷(double u)
+{
+    double 亩余数 = std::fmod(u, 10.0);
+    if (亩余数 < 0)
+        亩余数 += 10;
+    const double 亩整数 = std::floor(u / 10);
+    const double 亩 = 亩余数 > 5 ? 亩整数 * 10 + 10 : 亩整数 * 10;
+    return {显示小数(亩 * 15), 显示小数(亩)};
+}
+
+} // namespace
+
+QString 剂量行(const QString& name, double d, 形式 form)
+{
+    const double 每米 = 四舍六入(10 * (d / 250), 2);
+    const double 每穴 = 四舍六入((d / 208333) * 1000, 2);
+    const double u = 四舍六入(d / 15, 0);
+    const auto [公顷, 亩] = form == 形式::整数 ? 整数亩公顷(u) : 小数亩公顷(u);
+    return 填写(剂量行格式, {name, 公顷, 亩, 显示小数(每米), 显示小数(每穴)});
+}
+
+QString 填写(QStringView pattern, std::initializer_list<QStringView> values)
+{
+    QString out;
+    out.reserve(pattern.size() + 16 * static_cast<qsizetype>(values.size()));
+    size_t next = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QStringView rest = pattern.mid(i);
+        if (rest.startsWith(u"{}") && next < values.size()) {
+            out += values.begin()[next++];
+            ++i;
+        } else if (rest.startsWith(u"{0}") && values.size() > 0) {
+            out += *values.begin();
+            i += 2;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}

@@ -1,0 +1,376 @@
+#include "fertiliser/recommendation.h"
+
+#include "fertiliser/catalogue.h"
+#include "fertiliser/dose.h"
+#include "form/numbers.h"
+#include "shell/failure.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double 根瘤菌供氮比 = 0.6; // share of the crop's N demand that its rhizobia supply
+constexpr double 校正系数 = 0.55;    // correction of the soil N, P and K supplies
+constexpr double 肥料利用率 = 0.5;   // use rate of N, P and K fertilisers
+constexpr double 钙肥利用率 = 0.2;
+
+// kg of N, P, K and Ca that 100 kg of pods take up; demands are indexed in this order.
+enum 养分序 : size_t { N, P, K, Ca };
+constexpr std::array<double, 4> 百公斤需求 {5.5, 1.0, 3.0, 3.0};
+
+struct 元素 {
+    参数 字段;
+    QStringView 缺;                   // deficient: a fixed amount or the advice
+    std::array<QStringView, 2> 用量;  // what fills the deficient line's placeholders
+    QStringView 足;                   // sufficient
+    QStringView 无;                   // the field is unreadable
+};
+// The secondary and trace elements in the order they are worked out. A value up to the
+// field's preset in 养分, its critical value, counts as deficient.
+constexpr std::array<元素, 9> 元素表 {{
+    {参数::速效镁, u"硫酸镁:{}g/公顷({}g/亩)", {u"150", u"10"},
+     u"镁肥：土壤镁营养充足，不需要增施镁肥。",
+     u"镁肥：无土壤速效镁检测值，请根据其他方法决定施用量。"},
+    {参数::速效硫, u"硫肥：其他肥料含有硫元素，不需要增施硫肥。", {},
+     u"硫肥：其他肥料含有硫元素，不需要增施硫肥。",
+     u"硫肥：无土壤速效硫检测值，请根据其他方法决定施用量。"},
+    {参数::速效硼, u"硼酸或硼砂:{}㎏/公顷({}㎏/亩)", {u"7.5", u"0.5"},
+     u"硼肥：土壤硼营养充足，不需要增施硼肥。",
+     u"硼肥：无土壤速效硼检测值，请根据其他方法决定施用量。"},
+    {参数::速效钼, u"钼酸铵:{}g/公顷({}g/亩)", {u"300", u"20"},
+     u"钼肥：土壤钼营养充足，不需要增施钼肥。",
+     u"钼肥：无土壤速效钼检测值，请根据其他方法决定施用量。"},
+    {参数::速效铁, u"硫酸亚铁:从花生初花期始，一般用{}的浓度进行页面喷施，连续喷洒两次。", {u"0.2%", {}},
+     u"铁肥：土壤铁营养充足，不需要增施铁肥。",
+     u"铁肥：无土壤速效铁检测值，请根据其他方法决定施用量。"},
+    {参数::速效锌, u"硫酸锌：{}㎏/公顷({}㎏/亩)", {u"15", u"1"},
+     u"锌肥：土壤锌营养充足，不需要增施锌肥。",
+     u"锌肥：无土壤速效锌检测值，请根据其他方法决定施用量。"},
+    {参数::速效铜, u"硫酸铜：{}㎏/公顷({}㎏/亩)", {u"7.5", u"0.5"},
+     u"铜肥：土壤铜营养充足，不需要增施铜肥。",
+     u"铜肥：无土壤速效铜检测值，请根据其他方法决定施用量。"},
+    {参数::速效锰, u"硫酸锰：{}㎏/公顷({}㎏/亩)", {u"30", u"2"},
+     u"锰肥：土壤锰营养充足，不需要增施锰肥。",
+     u"锰肥：无土壤速效锰检测值，请根据其他方法决定施用量。"},
+    {参数::速效钴, u"钴肥：叶面喷施适量钴肥。", {},
+     u"钴肥：土壤钴营养充足，不需要增施钴肥。",
+     u"钴肥：无土壤速效钴检测值，请根据其他方法决定施用量。"},
+}};
+// Magnesium when the calcium fertiliser is the calcium-magnesium phosphate: the MgO it brings.
+constexpr QStringView 钙镁磷肥供镁 = u"镁肥：施用的优等品钙镁磷肥含有{}㎏氧化镁，不需要施用其他镁肥。";
+
+// The early end of the compound path, for the first of N, P and K that the soil meets alone.
+constexpr std::array<QStringView, 3> 不宜复合肥 {
+    u"土壤可提供足够的氮营养，不建议施用N、P、K三元复合肥！",
+    u"土壤可提供足够的磷营养，不建议施用N、P、K三元复合肥！",
+    u"土壤可提供足够的钾营养，不建议施用N、P、K三元复合肥！",
+};
+
+constexpr std::array<QStringView, 7> 施肥方法 {
+    u"建议采用集中施肥技术，在播种时条施在花生播种沟，分层或同层施用，具体施肥方法如下：",
+    u"1、在不缺氯情况下，花生不建议使用含氯肥料；",
+    u"2、硫酸钾复合肥、钙镁磷肥、过磷酸钙和微量元素肥料等不烧种的肥料，在播种时，集中均匀条施在播种沟内，肥料与种子处于同一平面；",
+    u"3、施用尿素等烧种的肥料，在播种时，在播种时采取在播种沟内分层施用，烧种肥料深施，盖3㎝厚土后再播种；",
+    u"4、推荐的化肥在播种时一次性施用；",
+    u"5、微量元素肥料可以用合适的浓度进行页面喷施，也可与其他肥料拌匀作种肥；",
+    u"6、缺钙土壤施用石灰，可在开花下针期撒施在植株基部表土。",
+};
+
+void 显示(表单& form, QStringView text)
+{
+    form.清空();
+    form.追加(text.toString(), 标签::tag1);
+}
+
+// An input check that stops: its message, the field back to a usable value, the focus there.
+void 提示重填(表单& form, QStringView message, 参数 field, const QString& value)
+{
+    显示(form, message);
+    form.设值(field, value);
+    form.聚焦(field);
+}
+
+double 读(const 表单& form, 参数 field)
+{
+    if (const auto v = 读数(form.值(field)))
+        return *v;
+    throw 失败("unreadable field " + 描述(field).名称.toString().toStdString());
+}
+
+// A missing value is no number: using it in a sum or a comparison fails the block.
+double 有(const std::optional<double>& v)
+{
+    if (!v)
+        throw 失败("missing value");
+    return *v;
+}
+
+double 除以(double x, double divisor)
+{
+    if (divisor == 0)
+        throw 失败("content 0 as divisor");
+    return x / divisor;
+}
+
+// The values of one run after the demands. Each block catches its own failure and gives
+// its no-value line; a missing amount is an empty optional.
+struct 一次推荐 {
+    一次推荐(表单& form, const std::array<double, 4>& demands, double layerFactor)
+        : 表(form), 需(demands), 耕作层质量系数(layerFactor)
+    {
+    }
+
+    表单& 表;
+    std::array<double, 4> 需;
+    double 耕作层质量系数; // mass of the plough layer of a hectare in 10^6 kg
+
+    std::optional<double> 需N肥, 需P肥, 需K肥, 需P肥1;
+    std::optional<double> 磷供应; // worked out by the Ca block, used by the P block
+    std::optional<double> 供镁;   // kg MgO per hectare from the calcium-magnesium phosphate
+    QString 有机肥, 需氮肥, 需磷肥, 需钾肥, 需钙肥;
+    std::array<QString, 元素表.size()> 元素行;
+
+    double 土壤供应(参数 field) const { return 读(表, field) * 耕作层质量系数 * 校正系数; }
+
+    void 氮块()
+    {
+        try {
+            const double 碱解氮 = 土壤供应(参数::速效氮);
+            if (需[N] > 碱解氮) {
+                const QString 名 = 表.值(参数::氮肥);
+                const double 量 = 除以((需[N] - 碱解氮) * (1 - 根瘤菌供氮比), 肥料利用率 * 含量(氮肥, 名));
+                需氮肥 = 剂量行(名, 量, 形式::整数);
+                需N肥 = 量;
+            } else {
+                需氮肥 = u"土壤能提供充足的氮营养，不需要增施氮肥。"_s;
+                需N肥 = 0.0;
+                表.设值(参数::氮肥, 缺失);
+            }
+        } catch (const 失败&) {
+            需氮肥 = 填写(u"{}:没有土壤碱解氮测定值，请按常规办法确定施肥量。", {表.值(参数::氮肥)});
+            需N肥.reset();
+        }
+    }
+
+    void 有机肥块()
+    {
+        try {
+            const double x = 读(表, 参数::有机质);
+            有机肥 = x <= 10 ? u"有机肥:3000㎏"_s
+                : x <= 20   ? u"有机肥:2000㎏"_s
+                : x <= 30   ? u"有机肥:1000㎏"_s
+                            : u"有机肥：土壤有机质丰富，不需要增施有机肥。"_s;
+        } catch (const 失败&) {
+            有机肥 = u"有机肥:没有有机质检测值，请按常规办法酌情施用有机肥。"_s;
+        }
+    }
+
+    void 钙块()
+    {
+        try {
+            // cmol/kg of exchangeable Ca × 200.4 is mg/kg of Ca; ÷ 0.7147 (Ca in CaO) is CaO.
+            const double 钙供应 = 读(表, 参数::速效钙) * 200.4 / 0.7147 * 耕作层质量系数 * 0.045;
+            磷供应 = 土壤供应(参数::速效磷);
+            const double pH = 读(表, 参数::pH);
+            if (需[P] < *磷供应) {
+                // The soil holds enough phosphate: a calcium fertiliser without it. Whatever
+                // the run writes next replaces this message; the choice stays changed.
+                显示(表, u"请选用无磷或低磷的钙肥！");
+                const QString 选 = 表.值(参数::钙肥);
+                if (pH < 7 && 选 == 品名::优等品钙镁磷肥)
+                    表.设值(参数::钙肥, 品名::石灰.toString());
+                else if (pH >= 7 && 选 == 品名::普通过磷酸钙)
+                    表.设值(参数::钙肥, 品名::石膏.toString());
+            }
+            if (需[Ca] > 钙供应) {
+                const QString 名 = 表.值(参数::钙肥);
+                const double 量 = 除以(需[Ca] - 钙供应, 钙肥利用率 * 含量(钙肥, 名));
+                需钙肥 = 剂量行(名, 量, 形式::小数);
+                需P肥1 = 量 * 含量(磷肥, 名);
+                if (名 == 品名::优等品钙镁磷肥)
+                    供镁 = 量 * 成分(u"MgO");
+            } else {
+                需钙肥 = u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s;
+                表.设值(参数::钙肥, 缺失);
+                需P肥1 = 0.0;
+                表.设值(参数::磷肥, 品名::重过磷酸钙.toString());
+            }
+        } catch (const 失败&) {
+            需钙肥 = 填写(u"{0}:没有交换性钙检测值，请根据花生空果情况或其他办法施用适量{0}。", {表.值(参数::钙肥)});
+            需P肥1.reset();
+            表.设值(参数::钙肥, 缺失);
+        }
+    }
+
+    void 磷块()
+    {
+        try {
+            const double S = 有(磷供应);
+            const double F = 有(需P肥1); // the phosphate that the calcium fertiliser brings
+            if (需[P] > S + F) {
+                const QString 名 = 表.值(参数::磷肥);
+                const double 量 = 除以((需[P] - S) - F, 肥料利用率 * 含量(磷肥, 名));
+                需磷肥 = 剂量行(名, 量, 形式::整数);
+                需P肥 = 量;
+            } else if (需[P] < S || F == 0) {
+                需磷肥 = u"磷肥：土壤能为花生提供足够的磷营养，不需要施用磷肥。"_s;
+                表.设值(参数::磷肥, 缺失);
+                需P肥 = 0.0;
+            } else {
+                需磷肥 = 填写(u"磷肥：施用的{}能为花生提供足够的磷营养，不需要施用其他磷肥。", {表.值(参数::钙肥)});
+                需P肥 = 0.0;
+                表.设值(参数::磷肥, 缺失);
+            }
+        } catch (const 失败&) {
+            需磷肥 = 填写(u"{0}:没有土壤速效磷检测值，请根据其他办法施用适量{0}。", {表.值(参数::磷肥)});
+            需P肥.reset();
+        }
+    }
+
+    void 钾块()
+    {
+        try {
+            const double 钾供应 = 土壤供应(参数::速效钾);
+            if (需[K] > 钾供应) {
+                const QString 名 = 表.值(参数::钾肥);
+                const double 量 = 除以(需[K] - 钾供应, 肥料利用率 * 含量(钾肥, 名));
+                需钾肥 = 剂量行(名, 量, 形式::整数);
+                需K肥 = 量;
+            } else {
+                需钾肥 = u"钾肥：土壤能为花生提供足够的钾营养，不需要施用钾肥。"_s;
+                需K肥 = 0.0;
+            }
+        } catch (const 失败&) {
+            需钾肥 = 填写(u"{0}:没有土壤速效钾检测值，请根据其他办法施用适量{0}。", {表.值(参数::钾肥)});
+            需K肥.reset();
+        }
+    }
+
+    void 元素块()
+    {
+        for (size_t i = 0; i < 元素表.size(); ++i) {
+            const 元素& e = 元素表[i];
+            try {
+                const double v = 读(表, e.字段);
+                if (v > 养分之(e.字段).值)
+                    元素行[i] = e.足.toString();
+                else if (e.字段 == 参数::速效镁 && 表.值(参数::钙肥) == 品名::优等品钙镁磷肥)
+                    元素行[i] = 填写(钙镁磷肥供镁, {显示小数(四舍六入(有(供镁), 0))});
+                else
+                    元素行[i] = 填写(e.缺, {e.用量[0], e.用量[1]});
+            } catch (const 失败&) {
+                元素行[i] = e.无.toString();
+            }
+        }
+    }
+
+    // The compound-fertiliser line, or nothing when the soil alone meets one of the N, P and
+    // K demands: then the run shows that nutrient's message, switches the choices to separate
+    // fertilisers and ends without its last save.
+    std::optional<QString> 复合肥行()
+    {
+        const std::array<const std::optional<double>*, 3> 量 {&需N肥, &需P肥, &需K肥};
+        const auto 大于零 = [](const std::optional<double>* v) { return *v && **v > 0; };
+        if (std::all_of(量.begin(), 量.end(), 大于零)) {
+            const double 复合肥 = std::max({四舍六入(*需N肥, 0), 四舍六入(*需P肥, 0), 四舍六入(*需K肥, 0)});
+            return 剂量行(品名::硫酸钾复合肥.toString(), 复合肥, 形式::整数);
+        }
+        for (size_t i = 0; i < 量.size(); ++i) {
+            if (*量[i] && **量[i] == 0) {
+                显示(表, 不宜复合肥[i]);
+                表.设值(参数::氮肥, 品名::尿素.toString());
+                表.设值(参数::磷肥, (读(表, 参数::pH) < 7 ? 品名::优等品钙镁磷肥 : 品名::普通过磷酸钙).toString());
+                表.设值(参数::钾肥, 品名::硫酸钾.toString());
+                return std::nullopt;
+            }
+        }
+        // At least one amount is missing, which is neither above nor equal to 0.
+        return u"缺失N、P、K三种大量元素的土壤速效养分检测值，请按其他办法确定复合肥施用量。"_s;
+    }
+};
+
+} // namespace
+
+std::array<double, 4> 养分需要量(上下文& context)
+{
+    context.备份();
+    肥料选择(context.表);
+    const auto t = 读数(context.表.值(参数::目标产量));
+    if (!t) {
+        提示重填(context.表, u"请输入目标产量，必须为不带单位的纯数字！", 参数::目标产量, 显示整数(3750));
+        throw 失败("target yield unreadable");
+    }
+    std::array<double, 4> 需 {};
+    for (size_t i = 0; i < 需.size(); ++i)
+        需[i] = 四舍六入((*t / 100) * 百公斤需求[i], 2);
+    return 需;
+}
+
+QString 施肥技术(上下文& context)
+{
+    context.备份();
+    static const QString text = [] {
+        QString t = u"\n"_s;
+        for (const QStringView line : 施肥方法)
+            t += line.toString() + u'\n';
+        return t + QString(8, u' ');
+    }();
+    return text;
+}
+
+void 平衡施肥(上下文& context)
+{
+    表单& 表 = context.表;
+    context.备份();
+    try {
+        肥料选择(表);
+    } catch (const 失败&) {
+        显示(表, pH提示);
+    }
+    const auto 容重 = 读数(表.值(参数::容重));
+    if (!容重) {
+        提示重填(表, u"请输入土壤容重，单位为克每立方厘米，必须为不带单位的纯数字！", 参数::容重, 显示小数(1.4));
+        return;
+    }
+    const auto 厚度 = 读数(表.值(参数::耕层厚度));
+    if (!厚度) {
+        提示重填(表, u"请输入土壤耕层厚度，单位为厘米，必须为不带单位的纯数字！", 参数::耕层厚度, 显示整数(20));
+        return;
+    }
+    const std::array<double, 4> 需 = 养分需要量(context);
+    const QString 技术 = 施肥技术(context);
+
+    一次推荐 r(表, 需, (10 * (*厚度 / 100)) * *容重);
+    r.氮块();
+    r.有机肥块();
+    r.钙块();
+    r.磷块();
+    r.钾块();
+    r.元素块();
+
+    QStringList 项 {r.有机肥};
+    const auto 复合 = [&表](参数 p) { return 表.值(p) == 品名::硫酸钾复合肥; };
+    if (复合(参数::氮肥) || 复合(参数::磷肥) || 复合(参数::钾肥)) {
+        const std::optional<QString> 需复合肥 = r.复合肥行();
+        if (!需复合肥)
+            return;
+        项 << *需复合肥 << r.需钙肥;
+    } else {
+        项 << r.需氮肥 << r.需磷肥 << r.需钾肥 << r.需钙肥;
+    }
+    // Magnesium and sulphur are worked out first but stand last.
+    for (size_t i = 2; i < r.元素行.size(); ++i)
+        项 << r.元素行[i];
+    项 << r.元素行[0] << r.元素行[1];
+
+    QString 施肥量 = u"\n    建议按下列肥料种类和用量施用：\n"_s;
+    for (const QString& item : 项)
+        施肥量 += QString(12, u' ') + item + u'\n';
+    表.清空();
+    表.追加(施肥量 + u'\n', 标签::tag1);
+    表.追加(技术, 标签::tag1);
+    context.备份();
+}
