@@ -3,9 +3,9 @@
 #include "content/help.h"
 #include "content/topics.h"
 #include "fertiliser/recommendation.h"
-#include "form/ui_pending.h"
 #include "persistence/backup.h"
 #include "persistence/reset.h"
+#include "persistence/xlsx/import.h"
 #include "form/welcome.h"
 #include "shell/guard.h"
 
@@ -102,6 +102,9 @@ void 主界面::创建界面元素()
 {
     auto* central = new QWidget(master_);
     central->setStyleSheet(样式表);
+    // The window's size comes from the screen, not from its content: on a small screen the
+    // content is squeezed rather than the window grown.
+    central->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* stack = new QVBoxLayout(central);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

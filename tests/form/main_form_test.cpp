@@ -1,0 +1,212 @@
+#include "form/ui_main_form.h"
+#include "form/welcome.h"
+#include "shell/ui_fonts.h"
+#include "shell/ui_startup.h"
+#include "support/test_main.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QAction* 菜单命令(QMainWindow* w, const QString& text)
+{
+    for (QAction* a : w->menuBar()->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    主窗口 root_{};
+
+private Q_SLOTS:
+    void initTestCase() { 安装字体替代(); }
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        root_ = 启动([this] { return dir_.path(); });
+        root_.窗口->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
+    }
+    void cleanup() { root_ = {}; }
+
+    void title_and_geometry()
+    {
+        QCOMPARE(root_.窗口->windowTitle(), u"青垄宝典"_s);
+        const QRect screen = root_.窗口->screen()->geometry();
+        QCOMPARE(root_.窗口->width(), static_cast<int>(screen.width() * 0.8));
+        QCOMPARE(root_.窗口->height(), static_cast<int>(screen.height() * 0.6));
+    }
+
+    void fields_show_their_start_values()
+    {
+        for (const 字段描述& d : 参数表) {
+            QWidget* w = root_.界面->输入框(d.字段);
+            QCOMPARE(w->objectName(), d.名称.toString());
+            QCOMPARE(root_.界面->值(d.字段), d.初值.toString());
+            QCOMPARE(qobject_cast<QComboBox*>(w) != nullptr, d.件 == 控件::下拉框);
+            QCOMPARE(w->parentWidget()->objectName(),
+                     d.框 == 框架::位置参数 ? u"位置参数"_s : d.框 == 框架::土壤养分 ? u"土壤养分"_s : u"产量"_s);
+            if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                QVERIFY(combo->isEditable());
+                QCOMPARE(root_.界面->选项(d.字段), 初始选项(d.字段));
+                QCOMPARE(combo->lineEdit()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+            } else {
+                QCOMPARE(static_cast<QLineEdit*>(w)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+            }
+        }
+        QCOMPARE(root_.界面->值(参数::速效氮), u"60"_s);
+        QCOMPARE(root_.界面->值(参数::速效钙), u"4.0"_s);
+        QCOMPARE(root_.界面->选项(参数::省), QStringList());
+    }
+
+    // Each caption is announced with its field: it is the field's buddy, shares its parent
+    // and stands in the cell above it.
+    void captions_belong_to_their_fields()
+    {
+        QSet<QString> texts;
+        for (const 字段描述& d : 参数表) {
+            QWidget* field = root_.界面->输入框(d.字段);
+            auto* label = field->parentWidget()->findChild<QLabel*>(d.名称.toString() + u"Label"_s);
+            QVERIFY2(label, qPrintable(d.名称.toString()));
+            QCOMPARE(label->text(), d.标题.toString());
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->buddy(), field);
+            QCOMPARE(field->accessibleName(), d.标题.toString());
+            if (qobject_cast<QComboBox*>(field))
+                QCOMPARE(field->accessibleDescription(), d.标题.toString());
+            auto* grid = static_cast<QGridLayout*>(field->parentWidget()->layout());
+            int row = 0, col = 0, rs = 0, cs = 0;
+            grid->getItemPosition(grid->indexOf(label), &row, &col, &rs, &cs);
+            QCOMPARE(row, d.行 - 1);
+            QCOMPARE(col, d.列);
+            grid->getItemPosition(grid->indexOf(field), &row, &col, &rs, &cs);
+            QCOMPARE(row, d.行);
+            QCOMPARE(col, d.列);
+            texts.insert(d.标题.toString());
+        }
+        QCOMPARE(texts.size(), 参数个数);
+    }
+
+    void tab_order_follows_the_layout()
+    {
+        QWidget* w = root_.界面->输入框(参数::省);
+        for (int i = 1; i < 参数个数; ++i) {
+            QWidget* next = w->nextInFocusChain();
+            // A drop-down's line edit is its focus proxy and comes right after it.
+            while (next && (next->focusPolicy() == Qt::NoFocus
+                            || (qobject_cast<QLineEdit*>(next) && qobject_cast<QComboBox*>(next->parentWidget()))))
+                next = next->nextInFocusChain();
+            QCOMPARE(next, root_.界面->输入框(第(i)));
+            w = next;
+        }
+    }
+
+    void menu_bar_has_five_commands()
+    {
+        QStringList texts;
+        for (QAction* a : root_.窗口->menuBar()->actions()) {
+            QVERIFY(!a->menu());
+            texts << a->text();
+        }
+        QCOMPARE(texts, (QStringList{u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s}));
+    }
+
+    void fourteen_buttons_seven_to_a_row()
+    {
+        const QStringList labels{u"耕地选择"_s, u"品种和种子选择"_s, u"地膜覆盖"_s, u"种植密度和方式"_s,
+                                 u"平衡施肥"_s, u"水分管理"_s,      u"化学除草"_s, u"生长调控"_s,
+                                 u"病虫防控"_s, u"及时收获"_s,      u"科学干燥"_s, u"质量检测"_s,
+                                 u"加工包装"_s, u"安全存放"_s};
+        auto* frame = root_.窗口->findChild<QFrame*>(u"技术"_s);
+        QVERIFY(frame);
+        auto* grid = static_cast<QGridLayout*>(frame->layout());
+        const auto buttons = frame->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 14);
+        for (int i = 0; i < labels.size(); ++i) {
+            auto* b = frame->findChild<QPushButton*>(labels[i]);
+            QVERIFY2(b, qPrintable(labels[i]));
+            QCOMPARE(b->text(), labels[i]);
+            int row = 0, col = 0, rs = 0, cs = 0;
+            grid->getItemPosition(grid->indexOf(b), &row, &col, &rs, &cs);
+            QCOMPARE(row, 1 + i / 7);
+            QCOMPARE(col, i % 7);
+        }
+        auto* title = frame->findChild<QLabel*>(u"技术标签1"_s);
+        QCOMPARE(title->text(), u"技术要点"_s);
+    }
+
+    void first_size_change_draws_the_banner()
+    {
+        信息区* area = root_.界面->技术内容();
+        QVERIFY(!root_.界面->welcome_text2().isEmpty());
+        const int w = area->viewport()->width();
+        const 宽度档 b = 选宽度档(w);
+        QCOMPARE(area->toPlainText(), u"\n"_s + 居中(横幅(), b.字段宽) + u"\n"_s + 欢迎文本());
+        // Second line: the banner in red at the bracket's banner size.
+        const QTextBlock banner = area->document()->findBlockByNumber(1);
+        const QTextCharFormat f = banner.begin().fragment().charFormat();
+        QCOMPARE(f.foreground().color(), QColor(u"red"_s));
+        QCOMPARE(f.font().pointSize(), b.横幅字号);
+        const QTextCharFormat body = area->document()->findBlockByNumber(3).begin().fragment().charFormat();
+        QCOMPARE(body.font().pointSize(), b.正文字号);
+        QVERIFY(!body.font().bold());
+    }
+
+    void every_size_change_redraws()
+    {
+        信息区* area = root_.界面->技术内容();
+        area->setPlainText(u"typed by the user"_s);
+        root_.窗口->resize(root_.窗口->width() + 37, root_.窗口->height());
+        QTRY_VERIFY(area->toPlainText().contains(横幅()));
+        QVERIFY(!area->toPlainText().contains(u"typed"_s));
+        // The handler itself, at a width of bracket 6.
+        root_.界面->resize(1000);
+        QCOMPARE(area->document()->findBlockByNumber(1).text(), QString(29, u'*') + 横幅() + QString(30, u'*'));
+    }
+
+    void an_error_ends_only_its_handler()
+    {
+        root_.界面->选择文件 = []() -> QString { throw std::runtime_error("dialog failed"); };
+        菜单命令(root_.窗口.get(), u"导入耕地参数"_s)->trigger();
+        QVERIFY(root_.窗口->isVisible());
+        菜单命令(root_.窗口.get(), u"关于"_s)->trigger();
+        QVERIFY(root_.界面->技术内容()->toPlainText().contains(u"TARVO"_s));
+    }
+
+    void exit_closes_the_window()
+    {
+        菜单命令(root_.窗口.get(), u"退出"_s)->trigger();
+        QVERIFY(!root_.窗口->isVisible());
+    }
+
+    void chinese_fonts_resolve()
+    {
+        QLabel* caption = root_.窗口->findChild<QLabel*>(u"速效氮Label"_s);
+        const QString family = QFontInfo(caption->font()).family().toLower(); // substitutes are kept in lower case
+        const QStringList serif = QFont::substitutes(u"宋体"_s) << u"宋体"_s;
+        QVERIFY2(serif.contains(family), qPrintable(family + u" not in "_s + serif.join(u", "_s)));
+    }
+};
+
+TARVO_TEST(MainFormTest)
+#include "main_form_test.moc"

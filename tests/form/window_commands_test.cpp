@@ -1,0 +1,191 @@
+#include "form/ui_main_form.h"
+#include "persistence/backup.h"
+#include "shell/ui_fonts.h"
+#include "shell/ui_startup.h"
+#include "support/test_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The commands through the real window: buttons and menu commands clicked, fields typed
+// into, the program closed with "退出" and started again on the same data folder.
+class WindowCommandsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    主窗口 root_{};
+
+    void 启动程序()
+    {
+        root_ = 启动([this] { return dir_->path(); });
+        root_.窗口->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
+    }
+    void 退出()
+    {
+        命令(u"退出"_s)->trigger();
+        QVERIFY(!root_.窗口->isVisible());
+        root_ = {};
+    }
+    QAction* 命令(const QString& text)
+    {
+        for (QAction* a : root_.窗口->menuBar()->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    void 点击(const QString& label)
+    {
+        auto* b = root_.窗口->findChild<QPushButton*>(label);
+        QVERIFY2(b, qPrintable(label));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void 键入(参数 field, const QString& text)
+    {
+        QWidget* w = root_.界面->输入框(field);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (!edit)
+            edit = w->findChild<QLineEdit*>();
+        edit->selectAll();
+        // Typed the way a Chinese input method delivers text: committed in one event.
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(edit, &event);
+    }
+    QByteArray 备份内容() const
+    {
+        QFile f(备份文件路径(dir_->path()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString 信息() const { return root_.界面->技术内容()->toPlainText(); }
+
+private Q_SLOTS:
+    void initTestCase() { 安装字体替代(); }
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    void cleanup() { root_ = {}; }
+
+    void first_start_then_one_stage_button_saves_the_start_values()
+    {
+        启动程序();
+        QVERIFY(!QFile::exists(备份文件路径(dir_->path())));
+        点击(u"耕地选择"_s);
+        const QByteArray saved = 备份内容();
+        QCOMPARE(saved.size(), 392);
+        QVERIFY(saved.startsWith("[\"--\", \"--\", \"--\", \"--\", \"--\", \"--\", \"--\", \"0\\u00b00\\u20320\\u2033\""));
+        QVERIFY(信息().startsWith(u"\n            宜选择土质为沙壤土"_s));
+    }
+
+    void only_the_last_save_survives_a_restart()
+    {
+        启动程序();
+        QCOMPARE(root_.界面->值(参数::速效氮), u"60"_s);
+        键入(参数::省, u"广西"_s);
+        键入(参数::速效磷, u"12.5"_s);
+        点击(u"科学干燥"_s);
+        QVERIFY(信息().contains(u"收获后应及时安全干燥"_s));
+        键入(参数::市, u"南宁"_s); // typed after the last save
+        命令(u"关于"_s)->trigger(); // About does not save
+        退出();
+
+        启动程序();
+        QCOMPARE(root_.界面->值(参数::省), u"广西"_s);
+        QCOMPARE(root_.界面->值(参数::速效磷), u"12.5"_s);
+        QCOMPARE(root_.界面->值(参数::市), u"--"_s);
+        QCOMPARE(root_.界面->值(参数::速效氮), u"60.0"_s); // a number saved as a double
+        QCOMPARE(root_.界面->值(参数::海拔), u"0"_s);
+    }
+
+    void reset_then_stage_button_saves_the_preset_set()
+    {
+        启动程序();
+        命令(u"恢复到初始值"_s)->trigger();
+        QCOMPARE(root_.界面->值(参数::省), u"广西"_s);
+        QCOMPARE(root_.界面->值(参数::经度), QString());
+        QVERIFY(!QFile::exists(备份文件路径(dir_->path()))); // the reset does not save
+        点击(u"安全存放"_s);
+        QCOMPARE(备份内容().size(), 288);
+        退出();
+        启动程序();
+        QCOMPARE(root_.界面->值(参数::地块), u"地块1"_s);
+        QCOMPARE(root_.界面->值(参数::经度), u"--"_s);
+        QCOMPARE(root_.界面->值(参数::氮肥), QString());
+    }
+
+    void help_saves_about_does_not()
+    {
+        启动程序();
+        命令(u"关于"_s)->trigger();
+        QVERIFY(!QFile::exists(备份文件路径(dir_->path())));
+        QVERIFY(信息().contains(u"简称：TARVO"_s));
+        命令(u"帮助"_s)->trigger();
+        QCOMPARE(备份内容().size(), 392);
+        QVERIFY(信息().startsWith(u"\n一、主要功能"_s));
+    }
+
+    void balanced_fertilisation_through_the_window()
+    {
+        启动程序();
+        点击(u"平衡施肥"_s);
+        const QStringList lines = 信息().split(u'\n');
+        QCOMPARE(lines[1], u"    建议按下列肥料种类和用量施用\uff1a"_s);
+        QCOMPARE(lines[3], u"            硫酸钾复合肥:750\u338f/公顷(50\u338f/亩,33.08g/m,3.97g/穴)"_s);
+        QCOMPARE(lines.size(), 1 + 1 + 12 + 2 + 7 + 1);
+        QCOMPARE(root_.界面->值(参数::钙肥), u"--"_s);
+        QCOMPARE(root_.界面->选项(参数::磷肥),
+                 (QStringList{u"优等品钙镁磷肥"_s, u"重过磷酸钙"_s, u"磷矿粉"_s, u"硫酸钾复合肥"_s}));
+        退出();
+        启动程序(); // the final save holds the changed choices
+        QCOMPARE(root_.界面->值(参数::磷肥), u"重过磷酸钙"_s);
+        QCOMPARE(root_.界面->值(参数::钙肥), u"--"_s);
+    }
+
+    void unreadable_target_yield_moves_the_focus()
+    {
+        启动程序();
+        root_.窗口->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root_.窗口.get()));
+        键入(参数::目标产量, u"4500kg"_s);
+        点击(u"平衡施肥"_s);
+        QCOMPARE(信息(), u"请输入目标产量，必须为不带单位的纯数字！"_s);
+        QCOMPARE(root_.界面->值(参数::目标产量), u"3750"_s);
+        QWidget* target = root_.界面->输入框(参数::目标产量);
+        QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // A save that cannot be written ends the handler: the area keeps what it showed, the
+    // window stays and the next command works.
+    void failed_save_ends_only_the_handler()
+    {
+        QFile blocker(dir_->filePath(u"not-a-folder"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        root_ = 启动([this] { return dir_->filePath(u"not-a-folder/TARVO_data"_s); });
+        root_.窗口->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
+        const QString before = 信息();
+        点击(u"水分管理"_s);
+        QCOMPARE(信息(), before);
+        命令(u"帮助"_s)->trigger();
+        QCOMPARE(信息(), before);
+        QVERIFY(root_.窗口->isVisible());
+        命令(u"关于"_s)->trigger();
+        QVERIFY(信息().contains(u"版本号：V1.0"_s));
+    }
+};
+
+TARVO_TEST(WindowCommandsTest)
+#include "window_commands_test.moc"
