@@ -1,7 +1,6 @@
 // One complete balanced-fertilisation run through the real window: the button "平衡施肥"
 // clicked on the start values, with its four saves of the backup file.
 #include "form/ui_main_form.h"
-#include "shell/ui_fonts.h"
 #include "shell/ui_startup.h"
 
 #include <QApplication>
@@ -9,7 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "ui_bench_main.h"
 
 namespace {
 void 平衡施肥按钮(benchmark::State& state)
@@ -30,13 +29,4 @@ void 平衡施肥按钮(benchmark::State& state)
 BENCHMARK(平衡施肥按钮)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    安装字体替代();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVO_UI_BENCHMARK_MAIN()

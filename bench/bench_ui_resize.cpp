@@ -1,14 +1,13 @@
 // The size-change handler of the information area: the time per size-change event at
 // three window widths, through the real widget (offscreen).
 #include "form/ui_main_form.h"
-#include "shell/ui_fonts.h"
 #include "shell/ui_startup.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "ui_bench_main.h"
 
 namespace {
 void 尺寸改变(benchmark::State& state)
@@ -30,13 +29,4 @@ void 尺寸改变(benchmark::State& state)
 BENCHMARK(尺寸改变)->Arg(1920)->Arg(1200)->Arg(600)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    安装字体替代();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVO_UI_BENCHMARK_MAIN()

@@ -1,6 +1,11 @@
 #pragma once
 // Shared by the start-up probes: the time since the driver script launched the process
 // (TARVO_PROBE_T0, nanoseconds since the epoch), printed once the first content is drawn.
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,3 +20,24 @@ inline void 报告启动时间()
     std::printf("%.3f\n", static_cast<double>(now - start) / 1e6);
     std::fflush(stdout);
 }
+
+// Installed on the text widget: at its first size change, once the event has been handled
+// (and so the banner drawn), reports the time and quits.
+class 首次绘制 final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                报告启动时间();
+                QApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};

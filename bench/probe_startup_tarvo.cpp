@@ -8,31 +8,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QResizeEvent>
 #include <QTextEdit>
-#include <QTimer>
-
-namespace {
-class 首次绘制 final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Resize && !done_) {
-            done_ = true;
-            // Runs after the size-change handler has drawn the banner.
-            QTimer::singleShot(0, qApp, [] {
-                报告启动时间();
-                QApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    bool done_ = false;
-};
-} // namespace
 
 int main(int argc, char** argv)
 {
