@@ -1,0 +1,43 @@
+#pragma once
+// The import of one plot's location and soil values from the active sheet of a workbook.
+
+#include "form/form_port.h"
+#include "persistence/xlsx/cell.h"
+#include "persistence/xlsx/reader.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What the sheet reader gives the import: the value found for each key, and the keys in
+// the order they are tried (repeats, empty cells and non-text keys included).
+struct 表数据 {
+    QHash<格, 格> data_dict;
+    std::vector<格> key_list;
+};
+
+// Reads a sheet in one of two layouts, chosen by the number n of columns of the used range:
+// - n = 2, a key/value list: row 1 is a header; each row below maps its column-A cell to
+//   its column-B cell, a key on several rows ending with the lowest one's value; the keys
+//   are column A from row 2 down. Equal row-1 values (two empty cells too) throw 失败.
+// - n > 2, a header row: the keys are the distinct row-1 values after the first column's
+//   one (which is left out wherever it stands), in the order they first appear; each maps
+//   to the row-2 cell of the last column headed by it. Column A and rows below 2 are not
+//   read.
+// - n = 1: no keys.
+// Nothing (no data) when the range has no rows below row 1 or no columns.
+std::optional<表数据> ws_data(const 表摘要& sheet);
+
+// The message for a sheet without data.
+extern const QString 无数据消息;
+
+// The menu command: asks for a file with 选择文件 (the open-file dialog; the empty text on
+// cancel), reads the workbook's active sheet and sets fields 0 to 27 to the values found
+// for the 28 names of 参数名: the first text key in key_list that contains the name (same
+// characters, same case) gives its value as the cell shows it, no key gives "--". A path
+// without ".xlsx" does nothing; a file that cannot be read throws 失败 before any field
+// changes; a sheet without data replaces the information area with 无数据消息.
+void InputDataFile(表单& form, const std::function<QString()>& 选择文件);

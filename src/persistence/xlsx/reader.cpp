@@ -1,0 +1,637 @@
+#include "persistence/xlsx/reader.h"
+
+#include "persistence/xlsx/dates.h"
+#include "persistence/xlsx/formula.h"
+#include "persistence/xlsx/xml_scan.h"
+#include "shell/failure.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+std::string 窄(const QString& s) { return s.toStdString(); }
+
+// ---- the package ----------------------------------------------------------------------
+
+class 包 {
+public:
+    包(QIODevice& device, qint64 cap) : 包_(&device), 上限_(cap)
+    {
+        if (!包_.open(QuaZip::mdUnzip))
+            throw 失败("not a zip archive");
+        const QStringList names = 包_.getFileNameList();
+        for (const QString& name : names)
+            名_.insert(name.toLower(), name);
+    }
+    bool 有(const QString& part) const { return 名_.contains(part.toLower()); }
+    QuaZip& zip() { return 包_; }
+    QString 实名(const QString& part) const
+    {
+        const auto it = 名_.constFind(part.toLower());
+        if (it == 名_.constEnd())
+            throw 失败("missing part " + 窄(part));
+        return *it;
+    }
+    qint64 上限() const { return 上限_; }
+
+private:
+    QuaZip 包_;
+    qint64 上限_;
+    QHash<QString, QString> 名_;
+};
+
+// One part, inflated piece by piece; more than the cap, a read error or a bad checksum at
+// its end is a failure.
+class 部件流 {
+public:
+    部件流(包& p, const QString& part) : 文件_(&p.zip()), 名_(窄(part)), 上限_(p.上限())
+    {
+        if (!p.zip().setCurrentFile(p.实名(part)) || !文件_.open(QIODevice::ReadOnly))
+            throw 失败("cannot open part " + 名_);
+    }
+    size_t 读(char* buf, size_t size)
+    {
+        if (完_)
+            return 0;
+        const qint64 n = 文件_.read(buf, static_cast<qint64>(size));
+        if (n < 0)
+            throw 失败("cannot inflate part " + 名_);
+        已读_ += n;
+        if (已读_ > 上限_)
+            throw 失败("part " + 名_ + " inflates beyond the cap");
+        if (n == 0) {
+            完_ = true;
+            文件_.close();
+            if (文件_.getZipError() != UNZ_OK)
+                throw 失败("part " + 名_ + " is damaged");
+        }
+        return static_cast<size_t>(n);
+    }
+
+private:
+    QuaZipFile 文件_;
+    std::string 名_;
+    qint64 上限_;
+    qint64 已读_ = 0;
+    bool 完_ = false;
+};
+
+// A part read as XML.
+class XML部件 {
+public:
+    XML部件(包& p, const QString& part) : 流_(p, part), x([this](char* buf, size_t size) { return 流_.读(buf, size); }) {}
+    // The next start tag, end tag or piece of text; false at the end of the document.
+    bool 下一个()
+    {
+        记 = x.下一个();
+        return 记 != XML扫描::记号::完;
+    }
+    bool 开始(std::string_view local) const { return 记 == XML扫描::记号::开始 && x.名() == local; }
+
+private:
+    部件流 流_;
+
+public:
+    XML扫描 x;
+    XML扫描::记号 记 = XML扫描::记号::完;
+};
+
+QString 文(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// "_x000D_" and the like stand for one character in a string of the workbook.
+QString 去转义(const QString& s)
+{
+    if (!s.contains(u"_x"))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
+            bool ok = false;
+            const uint code = s.sliced(i + 2, 4).toUInt(&ok, 16);
+            if (ok && !s.sliced(i + 2, 4).contains(u'+') && !s.sliced(i + 2, 4).contains(u'-')) {
+                out.append(QChar(static_cast<char16_t>(code)));
+                i += 7;
+                continue;
+            }
+        }
+        out.append(s[i++]);
+    }
+    return out;
+}
+
+// ---- relationships --------------------------------------------------------------------
+
+struct 关系 {
+    QString 编号, 类型, 目标;
+};
+
+QString 规范路径(const QString& path)
+{
+    QStringList parts;
+    for (const QString& seg : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (seg == u".")
+            continue;
+        if (seg == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(seg);
+    }
+    return parts.join(u'/');
+}
+
+// The relationships of a part ("" for the package itself), targets as part names.
+std::vector<关系> 读关系(包& p, const QString& source)
+{
+    const qsizetype slash = source.lastIndexOf(u'/');
+    const QString dir = source.left(slash + 1);
+    const QString relsName = dir + QStringLiteral("_rels/") + source.mid(slash + 1) + QStringLiteral(".rels");
+    std::vector<关系> out;
+    if (!p.有(relsName))
+        return out;
+    XML部件 x(p, relsName);
+    while (x.下一个()) {
+        if (!x.开始("Relationship") || x.x.属性("TargetMode") == "External")
+            continue;
+        QString target = 文(x.x.属性("Target")).replace(u'\\', u'/');
+        target = target.startsWith(u'/') ? 规范路径(target) : 规范路径(dir + target);
+        const QString id = 文(x.x.属性("Id"));
+        out.push_back({id, 文(x.x.属性("Type")), target});
+    }
+    return out;
+}
+
+const 关系* 按类型(const std::vector<关系>& rels, QStringView suffix)
+{
+    for (const 关系& r : rels)
+        if (r.类型.endsWith(suffix))
+            return &r;
+    return nullptr;
+}
+
+int 读非负(std::string_view text, const char* what)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'))
+        text.remove_suffix(1);
+    int v = -1;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < 0)
+        throw 失败(std::string("bad ") + what + ": " + std::string(text));
+    return v;
+}
+
+// ---- workbook and styles --------------------------------------------------------------
+
+struct 工作簿 {
+    QString 表部件;
+    bool 日期1904 = false;
+    QString 样式部件, 共享串部件;
+};
+
+工作簿 读工作簿(包& p)
+{
+    const std::vector<关系> root = 读关系(p, QString());
+    const 关系* office = 按类型(root, u"/officeDocument");
+    const QString wbName = office ? office->目标 : QStringLiteral("xl/workbook.xml");
+
+    工作簿 wb;
+    int active = 0;
+    bool 有视图 = false;
+    std::vector<QString> sheets;
+    {
+        XML部件 x(p, wbName);
+        while (x.下一个()) {
+            if (x.记 != XML扫描::记号::开始)
+                continue;
+            const std::string_view name = x.x.名();
+            if (name == "workbookPr") {
+                const std::string_view v = x.x.属性("date1904");
+                wb.日期1904 = v == "1" || v == "true";
+            } else if (name == "workbookView" && !有视图) {
+                有视图 = true;
+                if (x.x.有属性("activeTab"))
+                    active = 读非负(x.x.属性("activeTab"), "activeTab");
+            } else if (name == "sheet") {
+                sheets.push_back(文(x.x.属性("id")));
+            }
+        }
+    }
+    if (static_cast<size_t>(active) >= sheets.size())
+        throw 失败("the active sheet does not exist");
+    const std::vector<关系> rels = 读关系(p, wbName);
+    for (const 关系& r : rels) {
+        if (r.编号 == sheets[static_cast<size_t>(active)]) {
+            if (!r.类型.endsWith(u"/worksheet"))
+                throw 失败("the active sheet is not a worksheet");
+            wb.表部件 = r.目标;
+        }
+    }
+    if (wb.表部件.isEmpty())
+        throw 失败("the active sheet has no part");
+    if (const 关系* s = 按类型(rels, u"/styles"))
+        wb.样式部件 = s->目标;
+    if (const 关系* s = 按类型(rels, u"/sharedStrings"))
+        wb.共享串部件 = s->目标;
+    return wb;
+}
+
+// The number format kind of each cell style (index of <cellXfs>).
+class 样式表 {
+public:
+    样式表() = default;
+    样式表(包& p, const QString& part)
+    {
+        if (part.isEmpty() || !p.有(part))
+            return;
+        std::map<int, 日期格式> custom;
+        XML部件 x(p, part);
+        int depth = 0, xfsDepth = -1;
+        std::vector<int> ids;
+        while (x.下一个()) {
+            if (x.记 == XML扫描::记号::开始) {
+                ++depth;
+                const std::string_view name = x.x.名();
+                if (name == "numFmt") {
+                    const int id = 读非负(x.x.属性("numFmtId"), "numFmtId");
+                    custom[id] = 格式码日期格式(文(x.x.属性("formatCode")));
+                } else if (name == "cellXfs") {
+                    xfsDepth = depth;
+                } else if (name == "xf" && depth == xfsDepth + 1) {
+                    ids.push_back(x.x.有属性("numFmtId") ? 读非负(x.x.属性("numFmtId"), "numFmtId") : 0);
+                }
+            } else if (x.记 == XML扫描::记号::结束) {
+                if (depth == xfsDepth)
+                    xfsDepth = -1;
+                --depth;
+            }
+        }
+        种_.reserve(ids.size());
+        for (const int id : ids) {
+            const auto it = custom.find(id);
+            种_.push_back(it != custom.end() ? it->second : 内置日期格式(id));
+        }
+    }
+    // A style index outside the table reads as the default style.
+    日期格式 之(int style) const
+    {
+        return style >= 0 && static_cast<size_t>(style) < 种_.size() ? 种_[static_cast<size_t>(style)] : 日期格式::否;
+    }
+
+private:
+    std::vector<日期格式> 种_;
+};
+
+// ---- the sheet ------------------------------------------------------------------------
+
+struct 留格 {
+    int 行, 列;
+    格 值;
+    long long 共享 = -1; // index into the shared strings, still to look up
+};
+
+struct 主公式 {
+    int 行, 列;
+    std::string 文;
+};
+
+int 读索引(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\r' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '\t'))
+        text.remove_suffix(1);
+    int v = -1;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < 0)
+        throw 失败("bad index: " + std::string(text));
+    return v;
+}
+
+class 表读者 {
+public:
+    表读者(const 样式表& styles, bool date1904) : 样式_(styles), 日期1904_(date1904) {}
+
+    void 读(XML扫描& x)
+    {
+        // What each open element is, by depth; deeper than the cell's content is ignored.
+        enum 元 : unsigned char { 无, 表, 数据, 行, 单元, 值, 式, 串, 串段, 串文 };
+        元 ctx[8] = {无};
+        int depth = 0;
+        for (;;) {
+            const XML扫描::记号 k = x.下一个();
+            if (k == XML扫描::记号::完)
+                break;
+            if (k == XML扫描::记号::开始) {
+                const 元 parent = depth == 0 ? 无 : depth < 8 ? ctx[depth - 1] : 无;
+                const std::string_view name = x.名();
+                元 me = 无;
+                if (depth == 0) {
+                    if (name != "worksheet")
+                        throw 失败("the sheet part is not a worksheet");
+                    me = 表;
+                } else if (parent == 表 && name == "sheetData") {
+                    me = 数据;
+                } else if (parent == 数据 && name == "row") {
+                    me = 行;
+                    行首(x);
+                } else if (parent == 行 && name == "c") {
+                    me = 单元;
+                    格首(x);
+                } else if (parent == 单元 && name == "v") {
+                    me = 值;
+                } else if (parent == 单元 && name == "f") {
+                    me = 式;
+                    式首(x);
+                } else if (parent == 单元 && name == "is") {
+                    me = 串;
+                    有串_ = true;
+                } else if (parent == 串 && name == "t") {
+                    me = 串文;
+                } else if (parent == 串 && name == "r") {
+                    me = 串段;
+                } else if (parent == 串段 && name == "t") {
+                    me = 串文;
+                }
+                if (depth < 8)
+                    ctx[depth] = me;
+                ++depth;
+            } else if (k == XML扫描::记号::结束) {
+                --depth;
+                if (depth < 8 && ctx[depth] == 单元)
+                    格尾();
+            } else if (depth > 0 && depth <= 8) {
+                const std::string_view t = x.文本();
+                switch (ctx[depth - 1]) {
+                case 值:
+                    if (留_)
+                        值文_.append(t);
+                    else if (!t.empty())
+                        有值文_ = true;
+                    break;
+                case 式:
+                    if (留_)
+                        式文_.append(t);
+                    break;
+                case 串文:
+                    if (留_)
+                        串文_.append(t);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+
+    int 行数 = 0, 列数 = 0;
+    std::vector<留格> 留;
+
+private:
+    void 行首(XML扫描& x)
+    {
+        const std::string_view r = x.属性("r");
+        当前行_ = r.empty() ? 当前行_ + 1 : 读索引(r);
+        if (当前行_ < 1 || 当前行_ > 最大行)
+            throw 失败("row number off the sheet");
+        当前列_ = 0;
+    }
+
+    void 格首(XML扫描& x)
+    {
+        const std::string_view r = x.属性("r");
+        if (r.empty()) {
+            列_ = 当前列_ + 1;
+            行_ = 当前行_;
+            if (列_ > 最大列)
+                throw 失败("cell off the sheet");
+        } else if (!读位置(r, 列_, 行_)) {
+            throw 失败("bad cell reference " + std::string(r));
+        }
+        当前列_ = 列_;
+        留_ = 行_ <= 2 || (列_ <= 2 && !宽_);
+        有值文_ = 有串_ = 有式_ = 共享式_ = false;
+        值文_.clear();
+        式文_.clear();
+        串文_.clear();
+        if (留_) {
+            类型_ = x.属性("t");
+            const std::string_view s = x.属性("s");
+            样式_号 = s.empty() ? 0 : 读索引(s);
+        }
+    }
+
+    void 式首(XML扫描& x)
+    {
+        有式_ = true;
+        if (留_ && x.属性("t") == "shared") {
+            共享式_ = true;
+            式号_ = x.属性("si");
+        }
+    }
+
+    void 格尾()
+    {
+        const bool 有值 = 有值文_ || !值文_.empty() || 有串_ || 有式_;
+        if (!有值)
+            return;
+        行数 = std::max(行数, 行_);
+        列数 = std::max(列数, 列_);
+        if (列_ >= 3 && !宽_) {
+            // The sheet is wider than a key/value list: only rows 1 and 2 matter now.
+            宽_ = true;
+            std::erase_if(留, [](const 留格& c) { return c.行 > 2; });
+        }
+        if (留_)
+            留.push_back(成格());
+    }
+
+    留格 成格()
+    {
+        留格 c{行_, 列_, 格(), -1};
+        if (有式_) {
+            std::string text = 式文_;
+            if (共享式_) {
+                if (!text.empty()) {
+                    主_[式号_] = {行_, 列_, text};
+                } else {
+                    const auto it = 主_.find(式号_);
+                    if (it == 主_.end())
+                        throw 失败("shared formula without its first cell");
+                    text = 移动公式(it->second.文, 行_ - it->second.行, 列_ - it->second.列);
+                }
+            }
+            c.值 = 格::公式(QStringLiteral("=") + 文(text));
+            return c;
+        }
+        if (有串_) {
+            c.值 = 格::文字(去转义(文(串文_)));
+            return c;
+        }
+        if (类型_.empty() || 类型_ == "n") {
+            c.值 = 格::读数字(值文_);
+            const 日期格式 kind = 样式_.之(样式_号);
+            if (kind != 日期格式::否)
+                if (auto iso = 序列日期(c.值.数值(), 日期1904_, kind))
+                    c.值 = 格::日期(std::move(*iso));
+        } else if (类型_ == "s") {
+            c.共享 = 读索引(值文_);
+        } else if (类型_ == "str" || 类型_ == "inlineStr") {
+            c.值 = 格::文字(去转义(文(值文_)));
+        } else if (类型_ == "b") {
+            const std::string_view v = 值文_;
+            if (v == "1" || v == "true")
+                c.值 = 格::真假(true);
+            else if (v == "0" || v == "false")
+                c.值 = 格::真假(false);
+            else
+                throw 失败("bad truth value");
+        } else if (类型_ == "e") {
+            c.值 = 格::错误(文(值文_));
+        } else if (类型_ == "d") {
+            c.值 = 格::日期(ISO日期(值文_));
+        } else {
+            throw 失败("unknown cell type " + 类型_);
+        }
+        return c;
+    }
+
+    const 样式表& 样式_;
+    bool 日期1904_;
+    bool 宽_ = false;
+    int 当前行_ = 0, 当前列_ = 0;
+    int 行_ = 0, 列_ = 0;
+    bool 留_ = false, 有值文_ = false, 有串_ = false, 有式_ = false, 共享式_ = false;
+    std::string 类型_, 式号_, 值文_, 式文_, 串文_;
+    int 样式_号 = 0;
+    std::unordered_map<std::string, 主公式> 主_;
+};
+
+// The shared strings at the given sorted, distinct indices; the table is read only as far
+// as the last of them.
+std::vector<QString> 读共享串(包& p, const QString& part, const std::vector<long long>& wanted)
+{
+    std::vector<QString> out(wanted.size());
+    if (wanted.empty())
+        return out;
+    if (part.isEmpty())
+        throw 失败("shared strings used but absent");
+    XML部件 x(p, part);
+    long long index = -1;
+    size_t next = 0;
+    int depth = 0;
+    int tDepth = 0; // depth of the <t> being read, 0 outside one
+    bool 收 = false, 段 = false;
+    std::string text;
+    while (next < wanted.size() && x.下一个()) {
+        if (x.记 == XML扫描::记号::开始) {
+            ++depth;
+            const std::string_view name = x.x.名();
+            if (depth == 2 && name == "si") {
+                ++index;
+                收 = index == wanted[next];
+                text.clear();
+            } else if (收 && depth == 3 && name == "r") {
+                段 = true;
+            } else if (收 && name == "t" && (depth == 3 || (depth == 4 && 段))) {
+                tDepth = depth;
+            }
+        } else if (x.记 == XML扫描::记号::结束) {
+            if (depth == tDepth)
+                tDepth = 0;
+            if (depth == 3)
+                段 = false;
+            if (depth == 2 && 收) {
+                out[next++] = 去转义(文(text));
+                收 = false;
+            }
+            --depth;
+        } else if (tDepth) {
+            text.append(x.x.文本());
+        }
+    }
+    if (next < wanted.size())
+        throw 失败("shared string index beyond the table");
+    return out;
+}
+
+} // namespace
+
+表摘要 读表(QIODevice& device, qint64 cap)
+{
+    包 p(device, cap);
+    const 工作簿 wb = 读工作簿(p);
+    const 样式表 styles(p, wb.样式部件);
+
+    表读者 sheet(styles, wb.日期1904);
+    {
+        XML部件 part(p, wb.表部件);
+        sheet.读(part.x);
+    }
+
+    std::vector<long long> wanted;
+    for (const 留格& c : sheet.留)
+        if (c.共享 >= 0)
+            wanted.push_back(c.共享);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const std::vector<QString> strings = 读共享串(p, wb.共享串部件, wanted);
+
+    表摘要 out;
+    out.行数 = sheet.行数;
+    out.列数 = sheet.列数;
+    out.首行.resize(static_cast<size_t>(out.列数));
+    out.次行.resize(static_cast<size_t>(out.列数));
+    // In document order, so that a cell given twice keeps its last value.
+    for (留格& c : sheet.留) {
+        if (c.共享 >= 0) {
+            const auto at = std::lower_bound(wanted.begin(), wanted.end(), c.共享) - wanted.begin();
+            c.值 = 格::文字(strings[static_cast<size_t>(at)]);
+        }
+        if (out.列数 <= 2 && c.行 >= 2)
+            (c.列 == 1 ? out.首列 : out.次列).emplace_back(c.行, c.行 == 2 ? c.值 : std::move(c.值));
+        if (c.行 == 1)
+            out.首行[static_cast<size_t>(c.列 - 1)] = std::move(c.值);
+        else if (c.行 == 2)
+            out.次行[static_cast<size_t>(c.列 - 1)] = std::move(c.值);
+    }
+    sheet.留 = {};
+    for (auto* column : {&out.首列, &out.次列}) {
+        const auto byRow = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (std::adjacent_find(column->begin(), column->end(), [](const auto& a, const auto& b) {
+                return a.first >= b.first;
+            }) == column->end())
+            continue;
+        std::stable_sort(column->begin(), column->end(), byRow);
+        // Of cells given twice the last one stays.
+        std::vector<std::pair<int, 格>> kept;
+        for (size_t i = 0; i < column->size(); ++i)
+            if (i + 1 == column->size() || (*column)[i + 1].first != (*column)[i].first)
+                kept.push_back(std::move((*column)[i]));
+        *column = std::move(kept);
+    }
+    return out;
+}
+
+表摘要 读表(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw 失败("cannot open " + path.toStdString());
+    return 读表(file);
+}

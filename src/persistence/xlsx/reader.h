@@ -1,0 +1,39 @@
+#pragma once
+// The .xlsx reader: the active worksheet of a workbook, reduced to what the import reads
+// of it. The sheet part is streamed once and only row 1, row 2 and columns A and B are
+// kept, so memory and time do not grow with the size of the sheet beyond one pass over its
+// XML; shared strings are looked up for the kept cells only.
+//
+// The package: the workbook part from the package relationships, its sheets in the order
+// of <sheets>, the active one at the first <workbookView>'s activeTab (default 0), the
+// sheet part through the workbook's relationships; namespaces are matched by local name,
+// so strict-conformance files read like transitional ones. Part names are matched without
+// regard to case. No part may inflate to more than the cap; a document type declaration in
+// any part is refused (xml_scan.h). Every fault (not a zip, a missing or damaged part, malformed XML, a
+// cell that cannot be read) throws 失败.
+
+#include "persistence/xlsx/cell.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+// What the import reads of a sheet. The used range runs from A1 to the last row and the
+// last column that hold a value; a cell that only carries formatting holds none.
+struct 表摘要 {
+    int 行数 = 0; // last row of the used range, 0 when no cell holds a value
+    int 列数 = 0; // last column, likewise
+    std::vector<格> 首行; // row 1, one cell per column of the range
+    std::vector<格> 次行; // row 2, likewise (empty cells when the range has one row)
+    // Columns A and B from row 2 down, the cells that hold a value in row order. Kept only
+    // when the range is at most two columns wide; empty otherwise.
+    std::vector<std::pair<int, 格>> 首列, 次列;
+};
+
+inline constexpr qint64 部件上限 = 256LL * 1024 * 1024;
+
+表摘要 读表(QIODevice& zip, qint64 cap = 部件上限);
+表摘要 读表(const QString& path);

@@ -1,0 +1,122 @@
+#include "xlsx_fixtures.h"
+
+#include <QProcess>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+const QByteArray 主命名空间 = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const QByteArray 严格命名空间 = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+const QByteArray 关系命名空间 = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const QByteArray 严格关系命名空间 = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+
+const QByteArray 测试样式 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="2"><numFmt numFmtId="164" formatCode="yyyy/m/d"/><numFmt numFmtId="165" formatCode="0.00"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="6"><xf numFmtId="0"/><xf numFmtId="14" applyNumberFormat="1"/><xf numFmtId="164"/><xf numFmtId="20"/><xf numFmtId="165"/><xf numFmtId="31"/></cellXfs>
+</styleSheet>)";
+
+QByteArray 工作簿(const QByteArray& inner)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+        + inner + "</workbook>";
+}
+
+QByteArray 关系(const QByteArray& items)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        + items + "</Relationships>";
+}
+
+QByteArray 关系项(const char* id, const char* type, const char* target)
+{
+    return QByteArray("<Relationship Id=\"") + id + "\" Type=\"" + 关系命名空间 + '/' + type + "\" Target=\"" + target + "\"/>";
+}
+
+QString 写簿(const QString& path, const 行列& rows, bool inlineStrings)
+{
+    QByteArray input;
+    for (const QStringList& row : rows)
+        input += row.join(u'\t').toUtf8() + '\n';
+    QProcess writer;
+    writer.start(QStringLiteral(XLSX_FIXTURE_WRITER), {path, inlineStrings ? u"inline"_s : u"shared"_s});
+    writer.write(input);
+    writer.closeWriteChannel();
+    if (!writer.waitForFinished() || writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0)
+        throw std::runtime_error("libxlsxwriter could not write the workbook");
+    return path;
+}
+
+QByteArray 工作表(const QByteArray& sheetData)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheetData>)"
+        + sheetData + "</sheetData></worksheet>";
+}
+
+部件表 标准部件(const QByteArray& sheetData, const QByteArray& sharedItems, const QByteArray& styles)
+{
+    QByteArray types = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)";
+    QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    QByteArray wbRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)";
+    if (!sharedItems.isEmpty())
+        wbRels += R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)";
+    if (!styles.isEmpty())
+        wbRels += R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)";
+    wbRels += "</Relationships>";
+    部件表 parts{{u"[Content_Types].xml"_s, types},
+                 {u"_rels/.rels"_s, rels},
+                 {u"xl/workbook.xml"_s, workbook},
+                 {u"xl/_rels/workbook.xml.rels"_s, wbRels},
+                 {u"xl/worksheets/sheet1.xml"_s, 工作表(sheetData)}};
+    if (!sharedItems.isEmpty())
+        parts.append({u"xl/sharedStrings.xml"_s,
+                      R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                          + sharedItems + "</sst>"});
+    if (!styles.isEmpty())
+        parts.append({u"xl/styles.xml"_s, styles});
+    return parts;
+}
+
+void 设部件(部件表& parts, const QString& name, const QByteArray& content)
+{
+    for (包部件& p : parts) {
+        if (p.名 == name) {
+            p.内容 = content;
+            return;
+        }
+    }
+    parts.append({name, content});
+}
+
+void 删部件(部件表& parts, const QString& name)
+{
+    parts.removeIf([&](const 包部件& p) { return p.名 == name; });
+}
+
+QString 写包(const QString& path, const 部件表& parts)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        throw std::runtime_error("cannot create the zip");
+    for (const 包部件& p : parts) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(p.名)) || file.write(p.内容) != p.内容.size())
+            throw std::runtime_error("cannot write a zip entry");
+        file.close();
+    }
+    zip.close();
+    return path;
+}

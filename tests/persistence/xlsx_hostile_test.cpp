@@ -1,0 +1,199 @@
+// Broken and hostile files: each ends the import silently, in bounded time and memory,
+// with the form and the information area as they were.
+#include "form/memory_form.h"
+#include "persistence/xlsx/import.h"
+#include "shell/guard.h"
+#include "support/test_main.h"
+#include "xlsx_fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray 读出(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray 字节(const QString& path, const 部件表& parts) { return 读出(写包(path, parts)); }
+
+部件表 换表(const QByteArray& sheetXml)
+{
+    部件表 parts = 标准部件({});
+    设部件(parts, u"xl/worksheets/sheet1.xml"_s, sheetXml);
+    return parts;
+}
+
+const QByteArray 一格 = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>省</t></is></c></row><row r="2"><c r="A2"><v>1</v></c></row>)";
+
+// Nested entity definitions that would expand to 10^9 copies.
+QByteArray 笑(const QByteArray& root)
+{
+    QByteArray dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [\n<!ENTITY lol \"lol\">\n";
+    QByteArray prev = "lol";
+    for (int i = 1; i <= 9; ++i) {
+        const QByteArray name = "lol" + QByteArray::number(i);
+        dtd += "<!ENTITY " + name + " \"" + ("&" + prev + ";").repeated(10) + "\">\n";
+        prev = name;
+    }
+    return dtd + "]>\n";
+}
+
+// A package whose one part inflates to more than 256 MiB of white space; it is written
+// piece by piece, so the test never holds it.
+void 写炸弹(const QString& path, const QString& bombPart)
+{
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    const QByteArray rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" s="1"><v>1</v></c></row>)";
+    for (const 包部件& p : 标准部件(rows, "<si><t>x</t></si>", 测试样式)) {
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(p.名), nullptr, 0, Z_DEFLATED, 1));
+        if (p.名 != bombPart) {
+            file.write(p.内容);
+            continue;
+        }
+        const qsizetype cut = p.内容.indexOf("?>") + 2; // white space before the root
+        file.write(p.内容.left(cut));
+        const QByteArray spaces(1 << 20, ' ');
+        for (int i = 0; i < 260; ++i)
+            file.write(spaces);
+        file.write(p.内容.mid(cut));
+    }
+    zip.close();
+}
+} // namespace
+
+class XlsxHostileTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int count = 0;
+    QString newPath() { return dir.filePath(u"h"_s + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s); }
+
+    void expectSilentEnd(const QString& path)
+    {
+        内存表单 form;
+        form.设值(参数::省, u"旧值"_s);
+        form.追加(u"原有内容"_s, 标签::tag1);
+        内存表单 before = form;
+        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); }));
+        for (int i = 0; i < 参数个数; ++i)
+            QCOMPARE(form.值(第(i)), before.值(第(i)));
+        QCOMPARE(form.信息(), u"原有内容"_s);
+    }
+
+private Q_SLOTS:
+    void broken_files_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = 字节(newPath(), 标准部件(一格));
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("not a zip") << "hello"_ba;
+        QTest::newRow("a CSV file renamed") << "省,市\n山东,烟台\n"_ba;
+        QTest::newRow("an XLS file renamed") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(4096, '\0');
+        QTest::newRow("truncated zip") << good.left(good.size() / 2);
+
+        // A sheet of distinct numbers, so that the middle of the file is its deflated data.
+        QByteArray rows;
+        for (int r = 1; r <= 3000; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>"
+                + QByteArray::number(r * 7919 % 100003) + "</v></c></row>";
+        QByteArray damaged = 字节(newPath(), 标准部件(rows));
+        for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i)
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+        QTest::newRow("damaged sheet data") << damaged;
+
+        部件表 parts = 标准部件(一格);
+        删部件(parts, u"xl/workbook.xml"_s);
+        QTest::newRow("no workbook part") << 字节(newPath(), parts);
+        parts = 标准部件(一格);
+        删部件(parts, u"xl/worksheets/sheet1.xml"_s);
+        QTest::newRow("no sheet part") << 字节(newPath(), parts);
+        QTest::newRow("no shared strings part") << 字节(newPath(), 标准部件(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)"));
+        parts = 标准部件(一格);
+        设部件(parts, u"xl/workbook.xml"_s, 工作簿(R"(<bookViews><workbookView activeTab="3"/></bookViews><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets>)"));
+        QTest::newRow("active sheet beyond the sheets") << 字节(newPath(), parts);
+        设部件(parts, u"xl/workbook.xml"_s, 工作簿(R"(<bookViews><workbookView activeTab="x"/></bookViews><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets>)"));
+        QTest::newRow("active sheet not a number") << 字节(newPath(), parts);
+
+        // A huge shared-strings table: read as far as needed, then an index beyond it.
+        QByteArray items;
+        for (int i = 0; i < 200000; ++i)
+            items += "<si><t>s" + QByteArray::number(i) + "</t></si>";
+        QTest::newRow("shared string beyond a huge table")
+            << 字节(newPath(), 标准部件(R"(<row r="1"><c r="A1" t="s"><v>200000</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)", items));
+
+        QTest::newRow("unclosed element") << 字节(newPath(), 换表(工作表(一格).replace("</sheetData>", "")));
+        QTest::newRow("mismatched end tag") << 字节(newPath(), 换表(工作表(一格).replace("</row>", "</rows>")));
+        QTest::newRow("text after the root") << 字节(newPath(), 换表(工作表(一格) + "junk"));
+        QTest::newRow("attribute without quotes") << 字节(newPath(), 换表(工作表(R"(<row r=1><c r="A1"><v>1</v></c></row>)")));
+        QTest::newRow("undeclared entity") << 字节(newPath(), 换表(工作表(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&e;</t></is></c></row><row r="2"><c r="A2"><v>1</v></c></row>)")));
+        QTest::newRow("reference to a forbidden character") << 字节(newPath(), 换表(工作表(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#0;</t></is></c></row><row r="2"><c r="A2"><v>1</v></c></row>)")));
+        QTest::newRow("UTF-16 sheet") << 字节(newPath(), 换表(QByteArray("\xFF\xFE<\0w\0", 6)));
+        QTest::newRow("cell reference off the sheet") << 字节(newPath(), 换表(工作表(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")));
+        QTest::newRow("row 0") << 字节(newPath(), 换表(工作表(R"(<row r="0"><c><v>1</v></c></row>)")));
+        QTest::newRow("row after the last") << 字节(newPath(), 换表(工作表(R"(<row r="1048577"><c><v>1</v></c></row>)")));
+        QTest::newRow("unknown cell type") << 字节(newPath(), 换表(工作表(R"(<row r="1"><c r="A1" t="zz"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)")));
+        QTest::newRow("number that is not one") << 字节(newPath(), 换表(工作表(R"(<row r="1"><c r="A1"><v>abc</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)")));
+        QTest::newRow("root is not a worksheet") << 字节(newPath(), 换表("<chartsheet/>"));
+
+        // Entities: refused with the document type declaration that would define them.
+        const QByteArray laughs = 笑("worksheet");
+        QTest::newRow("billion laughs in the sheet")
+            << 字节(newPath(), 换表(laughs + 工作表(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&lol9;</t></is></c></row>)").mid(55)));
+        parts = 标准部件(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)", "<si><t>x</t></si>");
+        设部件(parts, u"xl/sharedStrings.xml"_s, 笑("sst") + "<sst><si><t>&lol9;</t></si></sst>");
+        QTest::newRow("billion laughs in the shared strings") << 字节(newPath(), parts);
+        parts = 标准部件(一格);
+        设部件(parts, u"xl/workbook.xml"_s, 笑("workbook") + "<workbook><sheets><sheet name=\"&lol9;\"/></sheets></workbook>");
+        QTest::newRow("billion laughs in the workbook") << 字节(newPath(), parts);
+        QTest::newRow("external entity in the sheet")
+            << 字节(newPath(), 换表("<!DOCTYPE worksheet [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>" + 工作表(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&e;</t></is></c></row>)").mid(55)));
+        parts = 标准部件(一格, {}, 测试样式);
+        设部件(parts, u"xl/styles.xml"_s, "<!DOCTYPE styleSheet [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"&e;\"/></numFmts></styleSheet>");
+        QTest::newRow("external entity in the styles") << 字节(newPath(), parts);
+
+        // Deep nesting, never closed: no recursion, and an incomplete document.
+        const QByteArray deep = QByteArray("<a>").repeated(1000000);
+        QTest::newRow("deeply nested sheet") << 字节(newPath(), 换表(工作表(一格).replace("</sheetData>", deep + "</sheetData>")));
+        parts = 标准部件(一格);
+        设部件(parts, u"xl/workbook.xml"_s, 工作簿(deep));
+        QTest::newRow("deeply nested workbook") << 字节(newPath(), parts);
+    }
+    void broken_files()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = newPath();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        expectSilentEnd(path);
+    }
+
+    void zip_bombs_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("sheet") << u"xl/worksheets/sheet1.xml"_s;
+        QTest::newRow("shared strings") << u"xl/sharedStrings.xml"_s;
+
+    }
+    void zip_bombs()
+    {
+        QFETCH(QString, part);
+        const QString path = newPath();
+        写炸弹(path, part);
+        QVERIFY(QFile(path).size() < 4 * 1024 * 1024);
+        expectSilentEnd(path);
+    }
+};
+
+TARVO_TEST(XlsxHostileTest)
+#include "xlsx_hostile_test.moc"
