@@ -10,6 +10,9 @@
     setObjectName(QStringLiteral("技术内容"));
     setAccessibleName(QStringLiteral("技术内容"));
     setAcceptRichText(false);
+    // What the user types here is never read and the next writer replaces it; without an
+    // undo history the area does not grow with every command.
+    document()->setUndoRedoEnabled(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WordWrap);
     // The scroll bar always shows, so that writing text never changes the text width.
@@ -18,8 +21,11 @@
     QFont base(QStringLiteral("宋体"), 18);
     base.setBold(false);
     setFont(base);
-    setStyleSheet(QStringLiteral("QTextEdit { background-color: wheat; border: 2px solid gray; }"));
-    setFrameShape(QFrame::StyledPanel);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, QColor(QStringLiteral("wheat")));
+    setPalette(p);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(2);
 
     QFont bold(QStringLiteral("宋体"), 18);
     bold.setBold(true);
@@ -39,7 +45,26 @@ QTextCharFormat& 信息区::格式(标签 tag)
     return 无_;
 }
 
-void 信息区::清空() { clear(); }
+void 信息区::清空()
+{
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    all.setCharFormat(无_);
+}
+
+void 信息区::一次写入(const std::function<void()>& body)
+{
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    try {
+        body();
+    } catch (...) {
+        edit.endEditBlock();
+        throw;
+    }
+    edit.endEditBlock();
+}
 
 void 信息区::追加(const QString& text, 标签 tag)
 {

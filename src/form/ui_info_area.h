@@ -15,6 +15,8 @@ public:
 
     void 清空();
     void 追加(const QString& text, 标签 tag);
+    // Runs the writes of body as one edit, laid out once at its end.
+    void 一次写入(const std::function<void()>& body);
 
     // The tag formats. Changing a tag affects text appended afterwards; every writer clears
     // the area before it appends, so what shows always follows the last setting.

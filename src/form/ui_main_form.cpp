@@ -55,25 +55,32 @@ private:
     int chars_;
 };
 
+// The styles: backgrounds and text colours by palette, which every platform style honours
+// for frames, captions and entries. Only the stage buttons take a style sheet, as a native
+// button style may ignore a palette's button colour.
+void 着色(QWidget* w, QPalette::ColorRole role, const char16_t* colour, bool fill = false)
+{
+    QPalette p = w->palette();
+    p.setColor(role, QColor(QString::fromUtf16(colour)));
+    w->setPalette(p);
+    if (fill)
+        w->setAutoFillBackground(true);
+}
+
+constexpr const char16_t* 背景色[2] = {u"wheat", u"cornsilk"};
+
 QFrame* 分隔线(QWidget* parent)
 {
     auto* line = new QFrame(parent);
-    line->setProperty("role", QStringLiteral("separator"));
     line->setFrameShape(QFrame::NoFrame);
     line->setFixedHeight(2);
+    着色(line, QPalette::Window, u"red", true);
     return line;
 }
 
-// Application-wide styles, by the role each widget carries in its "role" property.
-const QString 样式表 = QStringLiteral(
-    "QFrame[role=\"frame\"] { background-color: cornsilk; }"
-    "QLabel[role=\"caption\"] { background-color: cornsilk; }"
-    "QLabel[role=\"title\"] { background-color: cornsilk; color: green; }"
-    "QPushButton[role=\"stage\"] { background-color: skyblue; color: green; }"
-    "QFrame[role=\"separator\"] { background-color: red; }"
-    "QLineEdit[role=\"field\"], QComboBox[role=\"field\"] { color: red; }"
-    "QMenuBar#mainmenubar { border: 2px inset gray; }"
-    "QMenuBar#mainmenubar::item:selected { border: 1px solid gray; }");
+const QString 按钮样式 = QStringLiteral("QPushButton { background-color: skyblue; color: green; }");
+const QString 菜单样式 = QStringLiteral("QMenuBar { border: 2px inset gray; }"
+                                        "QMenuBar::item:selected { border: 1px solid gray; }");
 
 // The button that runs the recommendation instead of showing a stage text.
 constexpr QStringView 平衡施肥按钮 = u"平衡施肥";
@@ -101,7 +108,6 @@ struct 框架布局 {
 void 主界面::创建界面元素()
 {
     auto* central = new QWidget(master_);
-    central->setStyleSheet(样式表);
     // The window's size comes from the screen, not from its content: on a small screen the
     // content is squeezed rather than the window grown.
     central->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -128,7 +134,7 @@ void 主界面::创建界面元素()
     for (const 框架布局& l : 布局) {
         auto* frame = new QFrame(central);
         frame->setObjectName(QString::fromUtf16(l.名称));
-        frame->setProperty("role", QStringLiteral("frame"));
+        着色(frame, QPalette::Window, 背景色[1], true);
         auto* grid = new QGridLayout(frame);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(0);
@@ -143,16 +149,19 @@ void 主界面::创建界面元素()
             const size_t i = static_cast<size_t>(序号(d.字段));
             auto* caption = new QLabel(d.标题.toString(), frame);
             caption->setObjectName(d.名称.toString() + QStringLiteral("Label"));
-            caption->setProperty("role", QStringLiteral("caption"));
+            着色(caption, QPalette::Window, 背景色[1], true);
             caption->setTextFormat(Qt::PlainText);
             caption->setFont(标题字体);
             caption->setAlignment(Qt::AlignCenter);
             caption->setContentsMargins(d.标题间距, d.标题间距, d.标题间距, d.标题间距);
             grid->addWidget(caption, d.行 - 1, d.列);
 
+            // Font and colour first: a widget that gets them after its text lays it out again.
             QWidget* input = nullptr;
             if (d.件 == 控件::下拉框) {
                 auto* combo = new 字段<QComboBox>(frame, d.宽度);
+                combo->setFont(l.字段字体);
+                着色(combo, QPalette::Text, u"red");
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
                 combo->setCompleter(nullptr); // typed text stays as typed
@@ -164,19 +173,14 @@ void 主界面::创建界面元素()
                 input = combo;
             } else {
                 auto* edit = new 字段<QLineEdit>(frame, d.宽度);
+                edit->setFont(l.字段字体);
+                着色(edit, QPalette::Text, u"red");
                 edit->setAlignment(Qt::AlignCenter);
                 edit->setText(d.初值.toString());
                 input = edit;
             }
             input->setObjectName(d.名称.toString());
-            input->setProperty("role", QStringLiteral("field"));
             input->setAccessibleName(d.标题.toString());
-            input->setFont(l.字段字体);
-            if (auto* combo = qobject_cast<QComboBox*>(input)) {
-                combo->lineEdit()->setFont(l.字段字体);
-                // The drop-down hands its palette to its line edit: colour the edit itself.
-                combo->lineEdit()->setStyleSheet(QStringLiteral("color: red;"));
-            }
             input->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             caption->setBuddy(input);
             grid->addWidget(input, d.行, d.列);
@@ -209,6 +213,7 @@ void 主界面::建菜单()
     mainmenubar_->setObjectName(QStringLiteral("mainmenubar"));
     mainmenubar_->setFont(字体(u"宋体", 18, true));
     mainmenubar_->setNativeMenuBar(false);
+    mainmenubar_->setStyleSheet(菜单样式);
     master_->setMenuBar(mainmenubar_);
     struct 命令 {
         const char16_t* 标签;
@@ -234,7 +239,8 @@ void 主界面::建技术框()
 {
     auto* frame = new QFrame(parentWidget());
     frame->setObjectName(QStringLiteral("技术"));
-    frame->setProperty("role", QStringLiteral("frame"));
+    着色(frame, QPalette::Window, 背景色[1], true);
+    frame->setStyleSheet(按钮样式);
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setHorizontalSpacing(20);
@@ -245,7 +251,7 @@ void 主界面::建技术框()
     }
     auto* title = new QLabel(QStringLiteral("技术要点"), frame);
     title->setObjectName(QStringLiteral("技术标签1"));
-    title->setProperty("role", QStringLiteral("title"));
+    着色(title, QPalette::WindowText, u"green");
     title->setTextFormat(Qt::PlainText);
     title->setFont(字体(u"宋体", 28, true));
     title->setAlignment(Qt::AlignCenter);
@@ -264,7 +270,6 @@ void 主界面::建技术框()
             }
         auto* button = new QPushButton(label.toString(), frame);
         button->setObjectName(label.toString());
-        button->setProperty("role", QStringLiteral("stage"));
         button->setFont(buttonFont);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setMinimumWidth(30);
@@ -345,9 +350,11 @@ void 主界面::resize(int w)
     QTextCharFormat& tag1 = 技术内容_->格式(标签::tag1);
     tag1.setFont(字体(u"宋体", 档.正文字号, false));
     const QString centred = 居中(banner, 档.字段宽);
-    清空();
-    追加(QStringLiteral("\n"), 标签::无);
-    追加(centred, 标签::tag2);
-    追加(QStringLiteral("\n"), 标签::无);
-    追加(welcome_text2_, 标签::tag1);
+    技术内容_->一次写入([&] {
+        清空();
+        追加(QStringLiteral("\n"), 标签::无);
+        追加(centred, 标签::tag2);
+        追加(QStringLiteral("\n"), 标签::无);
+        追加(welcome_text2_, 标签::tag1);
+    });
 }
