@@ -117,12 +117,16 @@ void 抄引号(std::string_view text, size_t& i, std::string& out)
 bool 读位置(std::string_view text, int& column, int& row)
 {
     size_t i = 0;
-    端 e;
-    if (text.empty() || text[0] == '$' || !读端(text, i, e) || i != text.size() || !e.有列 || !e.有行
-        || e.定行)
+    long c = 0, r = 0;
+    for (; i < text.size() && i < 4 && 字母(text[i]); ++i)
+        c = c * 26 + ((text[i] | 0x20) - 'a' + 1);
+    const size_t letters = i;
+    for (; i < text.size() && i < letters + 8 && 数字(text[i]); ++i)
+        r = r * 10 + (text[i] - '0');
+    if (letters == 0 || letters > 3 || i == letters || i != text.size() || c > 最大列 || r < 1 || r > 最大行)
         return false;
-    column = static_cast<int>(e.列);
-    row = static_cast<int>(e.行);
+    column = static_cast<int>(c);
+    row = static_cast<int>(r);
     return true;
 }
 

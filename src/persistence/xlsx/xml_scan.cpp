@@ -10,6 +10,27 @@ constexpr size_t 块 = 256 * 1024;
 
 bool 空白(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Equality of short names, without a call to memcmp for the few bytes they have.
+bool 同名(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Whether text needs decoding: an entity or character reference, or a CR. (A plain loop:
+// find_first_of calls memchr once per character of the text.)
+bool 要解码(std::string_view text, bool attribute)
+{
+    for (const char c : text)
+        if (c == '&' || c == '\r' || (attribute && (c == '\n' || c == '\t')))
+            return true;
+    return false;
+}
+
 std::string_view 本地名(std::string_view qname)
 {
     const size_t colon = qname.rfind(':');
@@ -132,29 +153,39 @@ XML扫描::记号 XML扫描::下一个()
                 return 记号::文本;
             continue;
         }
-        while (缓冲_.size() - 位_ < 9 && 补()) {
-        }
-        const std::string_view head = std::string_view(缓冲_).substr(位_, 9);
-        if (head.starts_with("<!--")) {
-            const size_t end = 找("-->", 4);
-            if (std::string_view(缓冲_).substr(位_ + 4, end - 4).find("--") != std::string_view::npos)
-                throw 失败("'--' inside an XML comment");
-            位_ += end + 3;
-        } else if (head.starts_with("<![CDATA[")) {
-            if (!有根_ || 根完_ || 栈起_.empty())
-                throw 失败("CDATA outside the root element");
-            const size_t end = 找("]]>", 9);
-            文本_ = std::string_view(缓冲_).substr(位_ + 9, end - 9);
-            位_ += end + 3;
-            return 记号::文本;
-        } else if (head.starts_with("<!")) {
-            throw 失败("document type declarations are not allowed");
-        } else if (head.starts_with("<?")) {
+        // Most tags fit in what is buffered; keep a few KiB ahead so that they parse in one go.
+        if (缓冲_.size() - 位_ < 4096)
+            补();
+        const char second = 位_ + 1 < 缓冲_.size() ? 缓冲_[位_ + 1] : '\0';
+        if (second == '/') {
+            // End tags are short and hold no quotes.
+            size_t k = 位_ + 2;
+            while (k < 缓冲_.size() && 缓冲_[k] != '>')
+                ++k;
+            return 结束标签(k < 缓冲_.size() ? k - 位_ : 找(">", 2));
+        } else if (second == '?') {
             位_ += 找("?>", 2) + 2;
-        } else if (head.starts_with("</")) {
-            return 结束标签(标签尾());
+        } else if (second == '!') {
+            while (缓冲_.size() - 位_ < 9 && 补()) {
+            }
+            const std::string_view head = std::string_view(缓冲_).substr(位_, 9);
+            if (head.starts_with("<!--")) {
+                const size_t end = 找("-->", 4);
+                if (std::string_view(缓冲_).substr(位_ + 4, end - 4).find("--") != std::string_view::npos)
+                    throw 失败("'--' inside an XML comment");
+                位_ += end + 3;
+            } else if (head.starts_with("<![CDATA[")) {
+                if (!有根_ || 根完_ || 栈起_.empty())
+                    throw 失败("CDATA outside the root element");
+                const size_t end = 找("]]>", 9);
+                文本_ = std::string_view(缓冲_).substr(位_ + 9, end - 9);
+                位_ += end + 3;
+                return 记号::文本;
+            } else {
+                throw 失败("document type declarations are not allowed");
+            }
         } else {
-            return 开始标签(标签尾());
+            return 开始标签();
         }
     }
 }
@@ -168,7 +199,11 @@ bool XML扫描::文本片()
     for (;;) {
         const char* p = 缓冲_.data() + 位_;
         const size_t have = 缓冲_.size() - 位_;
-        const void* lt = std::memchr(p, '<', have);
+        // Cell values are short: look at a few bytes before handing over to memchr.
+        size_t k = 0;
+        while (k < have && k < 16 && p[k] != '<')
+            ++k;
+        const void* lt = k < have && p[k] == '<' ? p + k : k < have ? std::memchr(p + k, '<', have - k) : nullptr;
         end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - p) : have;
         if (!lt && !尽_) {
             // Hold back an unfinished entity reference or a final CR for the next piece.
@@ -193,7 +228,7 @@ bool XML扫描::文本片()
             throw 失败("text outside the root element");
         return false;
     }
-    if (raw.find_first_of("&\r") == std::string_view::npos) {
+    if (!要解码(raw, false)) {
         文本_ = raw;
     } else {
         解码文_.clear();
@@ -203,71 +238,121 @@ bool XML扫描::文本片()
     return true;
 }
 
-XML扫描::记号 XML扫描::开始标签(size_t end)
+// Parses the start tag at 位_ in one pass over the buffer; a tag that runs past what is
+// buffered is first read whole (标签尾) and parsed again.
+XML扫描::记号 XML扫描::开始标签()
 {
-    std::string_view tag = std::string_view(缓冲_).substr(位_ + 1, end - 1);
-    位_ += end + 1;
-    if (tag.find('<') != std::string_view::npos)
-        throw 失败("'<' inside a tag");
-    const bool 自闭 = !tag.empty() && tag.back() == '/';
-    if (自闭)
-        tag.remove_suffix(1);
-    size_t i = 0;
-    while (i < tag.size() && !空白(tag[i]))
-        ++i;
-    const std::string_view qname = tag.substr(0, i);
-    if (qname.empty())
-        throw 失败("element without a name");
-    if (根完_)
-        throw 失败("a second root element");
-    属性_.clear();
-    while (i < tag.size()) {
-        while (i < tag.size() && 空白(tag[i]))
+    for (bool whole = false;; whole = true) {
+        const char* p = 缓冲_.data();
+        const size_t n = 缓冲_.size();
+        const auto 截断 = [&]() -> bool {
+            if (whole)
+                throw 失败("malformed tag");
+            标签尾();
+            return true;
+        };
+        size_t i = 位_ + 1;
+        size_t colon = 0;
+        while (i < n && !空白(p[i]) && p[i] != '>' && p[i] != '/') {
+            if (p[i] == ':')
+                colon = i;
+            else if (p[i] == '<')
+                throw 失败("'<' inside a tag");
             ++i;
-        if (i == tag.size())
-            break;
-        const size_t nameStart = i;
-        while (i < tag.size() && tag[i] != '=' && !空白(tag[i]))
+        }
+        if (i == n && 截断())
+            continue;
+        const size_t nameStart = 位_ + 1;
+        if (i == nameStart)
+            throw 失败("element without a name");
+        const std::string_view qname(p + nameStart, i - nameStart);
+        属性_.clear();
+        bool 自闭 = false, 完整 = false;
+        while (i < n) {
+            while (i < n && 空白(p[i]))
+                ++i;
+            if (i == n)
+                break;
+            if (p[i] == '>') {
+                完整 = true;
+                ++i;
+                break;
+            }
+            if (p[i] == '/') {
+                if (i + 1 == n)
+                    break;
+                if (p[i + 1] != '>')
+                    throw 失败("'/' inside a tag");
+                自闭 = 完整 = true;
+                i += 2;
+                break;
+            }
+            const size_t an = i;
+            size_t acolon = 0;
+            while (i < n && p[i] != '=' && !空白(p[i]) && p[i] != '>' && p[i] != '/') {
+                if (p[i] == ':')
+                    acolon = i + 1;
+                else if (p[i] == '<' || p[i] == '"' || p[i] == '\'')
+                    throw 失败("malformed attribute");
+                ++i;
+            }
+            const size_t ae = i;
+            while (i < n && 空白(p[i]))
+                ++i;
+            if (i == n)
+                break;
+            if (ae == an || p[i] != '=')
+                throw 失败("malformed attribute");
             ++i;
-        const std::string_view name = tag.substr(nameStart, i - nameStart);
-        while (i < tag.size() && 空白(tag[i]))
+            while (i < n && 空白(p[i]))
+                ++i;
+            if (i == n)
+                break;
+            const char quote = p[i];
+            if (quote != '"' && quote != '\'')
+                throw 失败("attribute value without quotes");
+            const size_t vs = ++i;
+            while (i < n && p[i] != quote) {
+                if (p[i] == '<')
+                    throw 失败("'<' in an attribute value");
+                ++i;
+            }
+            if (i == n)
+                break;
+            const size_t nameFrom = acolon > an ? acolon : an;
+            属性_.push_back({std::string_view(p + nameFrom, ae - nameFrom), std::string_view(p + vs, i - vs)});
             ++i;
-        if (name.empty() || i == tag.size() || tag[i] != '=')
-            throw 失败("malformed attribute");
-        ++i;
-        while (i < tag.size() && 空白(tag[i]))
-            ++i;
-        if (i == tag.size() || (tag[i] != '"' && tag[i] != '\''))
-            throw 失败("attribute value without quotes");
-        const char quote = tag[i++];
-        const size_t close = tag.find(quote, i);
-        if (close == std::string_view::npos)
-            throw 失败("unterminated attribute value");
-        属性_.push_back({本地名(name), tag.substr(i, close - i)});
-        i = close + 1;
-        if (i < tag.size() && !空白(tag[i]))
-            throw 失败("attributes must be separated by white space");
+            if (i < n && !空白(p[i]) && p[i] != '>' && p[i] != '/')
+                throw 失败("attributes must be separated by white space");
+        }
+        if (!完整) {
+            截断();
+            continue;
+        }
+        if (根完_)
+            throw 失败("a second root element");
+        位_ = i;
+        有根_ = true;
+        名_ = colon ? qname.substr(colon - nameStart + 1) : qname;
+        if (自闭) {
+            待结束_ = true;
+            if (栈起_.empty())
+                根完_ = true;
+        } else {
+            栈起_.push_back(static_cast<uint32_t>(栈名_.size()));
+            栈名_.append(qname);
+        }
+        return 记号::开始;
     }
-    有根_ = true;
-    名_ = 本地名(qname);
-    if (自闭) {
-        待结束_ = true;
-        if (栈起_.empty())
-            根完_ = true;
-    } else {
-        栈起_.push_back(static_cast<uint32_t>(栈名_.size()));
-        栈名_.append(qname);
-    }
-    return 记号::开始;
 }
 
 XML扫描::记号 XML扫描::结束标签(size_t end)
 {
-    std::string_view qname = std::string_view(缓冲_).substr(位_ + 2, end - 2);
+    std::string_view qname(缓冲_.data() + 位_ + 2, end - 2);
     位_ += end + 1;
     while (!qname.empty() && 空白(qname.back()))
         qname.remove_suffix(1);
-    if (栈起_.empty() || std::string_view(栈名_).substr(栈起_.back()) != qname)
+    if (栈起_.empty() || !同名(std::string_view(栈名_.data() + 栈起_.back(), 栈名_.size() - 栈起_.back()), qname))
         throw 失败("mismatched end tag");
     名_ = 本地名(qname);
     // 名_ views 缓冲_, not 栈名_, which shrinks now.
@@ -280,18 +365,16 @@ XML扫描::记号 XML扫描::结束标签(size_t end)
 
 bool XML扫描::有属性(std::string_view localName) const
 {
-    return std::any_of(属性_.begin(), 属性_.end(), [&](const 属性项& a) { return a.名 == localName; });
+    return std::any_of(属性_.begin(), 属性_.end(), [&](const 属性项& a) { return 同名(a.名, localName); });
 }
 
 std::string_view XML扫描::属性(std::string_view localName)
 {
     for (const 属性项& a : 属性_) {
-        if (a.名 != localName)
+        if (!同名(a.名, localName))
             continue;
-        if (a.值.find_first_of("&\r\n\t<") == std::string_view::npos)
+        if (!要解码(a.值, true))
             return a.值;
-        if (a.值.find('<') != std::string_view::npos)
-            throw 失败("'<' in an attribute value");
         属性值_.clear();
         解码(a.值, 属性值_);
         // Attribute values normalise white space characters to spaces.

@@ -45,7 +45,7 @@ private:
     bool 补();
     size_t 找(std::string_view needle, size_t from);
     size_t 标签尾();
-    记号 开始标签(size_t end);
+    记号 开始标签();
     记号 结束标签(size_t end);
     bool 文本片();
     void 解码(std::string_view raw, std::string& out) const;

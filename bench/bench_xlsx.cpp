@@ -1,0 +1,231 @@
+// The spreadsheet import on generated workbooks: 30 columns x 1,000 and x 100,000 rows, a
+// sparse sheet with values in A1 and XFD1048576, and a sheet of 2 million empty styled
+// cells. Each is timed through InputDataFile (open, stream, ws_data, the 28 names) and
+// against the bare inflation of its sheet part, the floor any reader stands on.
+//
+//   bench_xlsx                      Google Benchmark run over all four
+//   bench_xlsx --make DIR           writes the four workbooks into DIR
+//   bench_xlsx --import FILE        one import; prints its milliseconds
+//   bench_xlsx --inflate FILE       inflates the sheet part once; prints its milliseconds
+// bench/xlsx_vs_openpyxl.sh runs the last three against openpyxl, with peak memory.
+#include "form/memory_form.h"
+#include "form/parameters.h"
+#include "persistence/xlsx/import.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+std::string 列名(int c)
+{
+    std::string s;
+    for (; c > 0; c = (c - 1) / 26)
+        s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return s;
+}
+
+const char* const 样式 = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="0.00"/></numFmts><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs></styleSheet>)";
+
+// Writes a workbook whose sheet XML comes from body (called with a sink for the rows),
+// with the given shared strings.
+void 写簿(const QString& path, const std::function<void(const std::function<void(const std::string&)>&)>& body,
+          const std::vector<std::string>& strings)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        throw std::runtime_error("cannot create " + path.toStdString());
+    const auto part = [&](const char* name, const std::function<void(QuaZipFile&)>& write) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))))
+            throw std::runtime_error("cannot write a part");
+        write(f);
+        f.close();
+    };
+    const auto text = [&](const char* name, const std::string& content) {
+        part(name, [&](QuaZipFile& f) { f.write(content.data(), static_cast<qint64>(content.size())); });
+    };
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    text("[Content_Types].xml", decl + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>)");
+    text("_rels/.rels", decl + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    text("xl/workbook.xml", decl + R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView activeTab="0"/></bookViews><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    text("xl/_rels/workbook.xml.rels", decl + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)");
+    text("xl/styles.xml", 样式);
+    part("xl/sharedStrings.xml", [&](QuaZipFile& f) {
+        std::string s = decl + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
+            + std::to_string(strings.size()) + "\" uniqueCount=\"" + std::to_string(strings.size()) + "\">";
+        for (const std::string& t : strings) {
+            s += "<si><t>" + t + "</t></si>";
+            if (s.size() > (1 << 20)) {
+                f.write(s.data(), static_cast<qint64>(s.size()));
+                s.clear();
+            }
+        }
+        s += "</sst>";
+        f.write(s.data(), static_cast<qint64>(s.size()));
+    });
+    part("xl/worksheets/sheet1.xml", [&](QuaZipFile& f) {
+        std::string s = decl + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>";
+        body([&](const std::string& piece) {
+            s += piece;
+            if (s.size() > (1 << 20)) {
+                f.write(s.data(), static_cast<qint64>(s.size()));
+                s.clear();
+            }
+        });
+        s += "</sheetData></worksheet>";
+        f.write(s.data(), static_cast<qint64>(s.size()));
+    });
+    zip.close();
+}
+
+// A header row of 30 columns (a plot name, the 28 import names, a remark) and rows of
+// plots: the plot's name as a shared string, numbers in the other columns.
+void 写宽表(const QString& path, int rows)
+{
+    std::vector<std::string> strings{"地块"};
+    for (const QString& name : 参数名())
+        strings.push_back(name.toStdString());
+    strings.push_back("备注");
+    const size_t headers = strings.size();
+    for (int r = 2; r <= rows + 1; ++r)
+        strings.push_back("地块" + std::to_string(r - 1));
+    写簿(path, [&](const auto& out) {
+        std::string row = "<row r=\"1\" spans=\"1:30\">";
+        for (int c = 1; c <= 30; ++c)
+            row += "<c r=\"" + 列名(c) + "1\" t=\"s\"><v>" + std::to_string(c - 1) + "</v></c>";
+        out(row + "</row>");
+        for (int r = 2; r <= rows + 1; ++r) {
+            const std::string n = std::to_string(r);
+            row = "<row r=\"" + n + "\" spans=\"1:30\">";
+            row += "<c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(headers + static_cast<size_t>(r - 2)) + "</v></c>";
+            for (int c = 2; c <= 30; ++c) {
+                const int v = (r * 31 + c * 17) % 1000;
+                if (c % 3 == 0)
+                    row += "<c r=\"" + 列名(c) + n + "\" s=\"1\"><v>" + std::to_string(v / 10) + "." + std::to_string(v % 10) + "</v></c>";
+                else
+                    row += "<c r=\"" + 列名(c) + n + "\"><v>" + std::to_string(v) + "</v></c>";
+            }
+            out(row + "</row>");
+        }
+    }, strings);
+}
+
+void 写稀疏表(const QString& path)
+{
+    写簿(path, [](const auto& out) {
+        out(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)");
+    }, {"地块"});
+}
+
+// Headings and one plot in A1:C2, then 2,000 rows x 1,000 columns of styled empty cells.
+void 写空格表(const QString& path)
+{
+    写簿(path, [](const auto& out) {
+        out(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>)"
+            R"(<row r="2"><c r="A2" t="s"><v>3</v></c><c r="B2"><v>60</v></c><c r="C2"><v>6.5</v></c></row>)");
+        for (int r = 3; r <= 2002; ++r) {
+            const std::string n = std::to_string(r);
+            std::string row = "<row r=\"" + n + "\">";
+            for (int c = 1; c <= 1000; ++c)
+                row += "<c r=\"" + 列名(c) + n + "\" s=\"1\"/>";
+            out(row + "</row>");
+        }
+    }, {"地块", "速效氮", "pH", "1号"});
+}
+
+const char* const 名[] = {"wide_1000.xlsx", "wide_100000.xlsx", "sparse_A1_XFD1048576.xlsx", "empty_styled_2M.xlsx"};
+
+void 全写(const QString& dir)
+{
+    写宽表(dir + u'/' + QString::fromLatin1(名[0]), 1000);
+    写宽表(dir + u'/' + QString::fromLatin1(名[1]), 100000);
+    写稀疏表(dir + u'/' + QString::fromLatin1(名[2]));
+    写空格表(dir + u'/' + QString::fromLatin1(名[3]));
+}
+
+void 导入(const QString& path)
+{
+    内存表单 form;
+    InputDataFile(form, [&] { return path; });
+    benchmark::DoNotOptimize(form.值(参数::速效氮));
+}
+
+qint64 解压(const QString& path)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")))
+        throw std::runtime_error("cannot open the sheet part");
+    QuaZipFile f(&zip);
+    f.open(QIODevice::ReadOnly);
+    static char buf[256 * 1024];
+    qint64 total = 0;
+    for (qint64 n; (n = f.read(buf, sizeof buf)) > 0;)
+        total += n;
+    return total;
+}
+
+QString g_dir;
+
+void BM_import(benchmark::State& state)
+{
+    const QString path = g_dir + u'/' + QString::fromLatin1(名[state.range(0)]);
+    for (auto _ : state)
+        导入(path);
+    state.SetLabel(名[state.range(0)]);
+}
+BENCHMARK(BM_import)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_inflate_sheet(benchmark::State& state)
+{
+    const QString path = g_dir + u'/' + QString::fromLatin1(名[state.range(0)]);
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = 解压(path);
+    state.SetLabel(std::string(名[state.range(0)]) + ", " + std::to_string(bytes >> 20) + " MiB of XML");
+}
+BENCHMARK(BM_inflate_sheet)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3) {
+        const QString arg = QString::fromLocal8Bit(argv[2]);
+        if (std::strcmp(argv[1], "--make") == 0) {
+            QDir().mkpath(arg);
+            全写(arg);
+            return 0;
+        }
+        QElapsedTimer t;
+        t.start();
+        if (std::strcmp(argv[1], "--import") == 0)
+            导入(arg);
+        else if (std::strcmp(argv[1], "--inflate") == 0)
+            解压(arg);
+        else
+            return 2;
+        std::printf("%.3f\n", static_cast<double>(t.nsecsElapsed()) / 1e6);
+        return 0;
+    }
+    QTemporaryDir dir;
+    g_dir = dir.path();
+    全写(g_dir);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
