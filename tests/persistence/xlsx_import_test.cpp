@@ -185,6 +185,19 @@ private Q_SLOTS:
         QVERIFY(!header.data_dict.contains(格::文字(u"a"_s)));
     }
 
+    // A key/value list written by LibreOffice Calc (converted from CSV), with a date cell.
+    void libreoffice_file()
+    {
+        const QString path = QStringLiteral(TARVO_TEST_DATA "/xlsx/libreoffice_key_value.xlsx");
+        内存表单 form;
+        InputDataFile(form, [&] { return path; });
+        QCOMPARE(全部值(form), 期望值({{参数::省, u"山东"_s}, {参数::市, u"烟台"_s}, {参数::县, u"莱阳"_s}, {参数::速效氮, u"60"_s},
+                                       {参数::速效磷, u"12.5"_s}, {参数::pH, u"6.5"_s}, {参数::容重, u"1.3"_s}}));
+        const 格 date = ws_data(读表(path))->data_dict.value(格::文字(u"日期"_s));
+        QCOMPARE(date.类(), 格类::日期);
+        QCOMPARE(date.显示(), u"2024-05-01"_s);
+    }
+
     // A sheet with values in A1 and XFD1048576 is read from its rows 1 and 2 only.
     void sparse_corners()
     {
