@@ -166,6 +166,26 @@ private Q_SLOTS:
         QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
     }
 
+    // A sheet written by LibreOffice Calc, picked in the file dialog of "导入耕地参数".
+    void import_through_the_menu_is_not_saved()
+    {
+        启动程序();
+        点击(u"耕地选择"_s); // the last save: the start values
+        const QString shown = 信息();
+        root_.界面->选择文件 = [] { return QStringLiteral(TARVO_TEST_DATA "/xlsx/libreoffice_key_value.xlsx"); };
+        命令(u"导入耕地参数"_s)->trigger();
+        QCOMPARE(root_.界面->值(参数::省), u"山东"_s);
+        QCOMPARE(root_.界面->值(参数::县), u"莱阳"_s);
+        QCOMPARE(root_.界面->值(参数::速效磷), u"12.5"_s);
+        QCOMPARE(root_.界面->值(参数::速效钾), u"--"_s);
+        QCOMPARE(root_.界面->值(参数::目标产量), u"4500"_s); // not imported
+        QCOMPARE(信息(), shown);
+        退出();
+        启动程序();
+        QCOMPARE(root_.界面->值(参数::省), u"--"_s);
+        QCOMPARE(root_.界面->值(参数::速效磷), u"10.0"_s);
+    }
+
     // A save that cannot be written ends the handler: the area keeps what it showed, the
     // window stays and the next command works.
     void failed_save_ends_only_the_handler()
