@@ -185,7 +185,6 @@ void 主界面::创建界面元素()
             caption->setBuddy(input);
             grid->addWidget(input, d.行, d.列);
             输入_[i] = input;
-            标题_[i] = caption;
         }
         stack->addWidget(frame);
     }

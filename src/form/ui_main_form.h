@@ -12,7 +12,6 @@
 #include <array>
 #include <functional>
 
-class QLabel;
 class QMainWindow;
 class QMenuBar;
 
@@ -50,14 +49,12 @@ public:
 private:
     void 创建界面元素();
     void 建菜单();
-    void 建字段框(框架 which, const QString& name, int columns, int minWidth(int column), int weight);
     void 建技术框();
     上下文 命令上下文();
 
     QMainWindow* master_;
     QString back_path_;
     std::array<QWidget*, 参数个数> 输入_{};
-    std::array<QLabel*, 参数个数> 标题_{};
     QMenuBar* mainmenubar_ = nullptr;
     信息区* 技术内容_ = nullptr;
     QString welcome_text2_;
