@@ -116,14 +116,29 @@ void 抄引号(std::string_view text, size_t& i, std::string& out)
 
 bool 读位置(std::string_view text, int& column, int& row)
 {
+    // One to three letters, then one to eight digits (leading zeros allowed) to the end.
+    const size_t n = text.size();
+    if (n < 2 || n > 11)
+        return false;
+    const char* const p = text.data();
     size_t i = 0;
-    long c = 0, r = 0;
-    for (; i < text.size() && i < 4 && 字母(text[i]); ++i)
-        c = c * 26 + ((text[i] | 0x20) - 'a' + 1);
-    const size_t letters = i;
-    for (; i < text.size() && i < letters + 8 && 数字(text[i]); ++i)
-        r = r * 10 + (text[i] - '0');
-    if (letters == 0 || letters > 3 || i == letters || i != text.size() || c > 最大列 || r < 1 || r > 最大行)
+    unsigned c = 0;
+    for (; i < 3 && i + 1 < n; ++i) {
+        const unsigned v = static_cast<unsigned>((p[i] | 0x20) - 'a');
+        if (v >= 26)
+            break;
+        c = c * 26 + v + 1;
+    }
+    if (i == 0 || n - i > 8)
+        return false;
+    unsigned r = 0;
+    for (; i < n; ++i) {
+        const unsigned d = static_cast<unsigned>(p[i] - '0');
+        if (d > 9)
+            return false;
+        r = r * 10 + d;
+    }
+    if (c > 最大列 || r < 1 || r > 最大行)
         return false;
     column = static_cast<int>(c);
     row = static_cast<int>(r);

@@ -10,12 +10,20 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -52,26 +60,131 @@ private:
 };
 
 // One part, inflated piece by piece; more than the cap, a read error or a bad checksum at
-// its end is a failure.
+// its end is a failure. A part that says it inflates to more than one block (the sheet,
+// mostly) is inflated by a thread of its own some blocks ahead of the reader, so that
+// inflating and scanning overlap: it is read at the speed of the slower of the two rather
+// than of both together. (What the zip says is only taken as a hint: a smaller part is
+// read in the reader's thread, under the same checks.) The reader scans each block where
+// it was inflated (借). A failure of the inflation reaches the reader in its place in the
+// part, after the blocks before it; one the reader never gets to (a part read only in
+// part) is never raised, as when the part is read in one thread.
 class 部件流 {
 public:
     部件流(包& p, const QString& part) : 文件_(&p.zip()), 名_(窄(part)), 上限_(p.上限())
     {
-        if (!p.zip().setCurrentFile(p.实名(part)) || !文件_.open(QIODevice::ReadOnly))
+        QuaZipFileInfo64 info;
+        if (!p.zip().setCurrentFile(p.实名(part)) || !p.zip().getCurrentFileInfo(&info)
+            || !文件_.open(QIODevice::ReadOnly))
             throw 失败("cannot open part " + 名_);
+        if (info.uncompressedSize <= 块长)
+            return;
+        try {
+            工_ = std::thread([this] { 干(); });
+        } catch (const std::system_error&) {
+            throw 失败("cannot start inflating part " + 名_);
+        }
     }
-    size_t 读(char* buf, size_t size)
+    ~部件流()
     {
-        if (完_)
-            return 0;
-        const qint64 n = 文件_.read(buf, static_cast<qint64>(size));
+        if (!工_.joinable())
+            return;
+        {
+            const std::lock_guard lock(锁_);
+            停_ = true;
+        }
+        有空_.notify_one();
+        工_.join();
+    }
+    部件流(const 部件流&) = delete;
+    部件流& operator=(const 部件流&) = delete;
+
+    // The next block, lent until the next call; an empty one at the end of the part.
+    XML扫描::借 借()
+    {
+        if (!工_.joinable()) {
+            // Read here, into the one block.
+            块& b = 环_[0];
+            if (完_)
+                return {};
+            if (!b.存)
+                b.存.reset(new char[XML扫描::块前 + 块长 + 1]);
+            b.长 = 填(b.存.get() + XML扫描::块前);
+            完_ = b.长 == 0;
+            return {b.存.get() + XML扫描::块前, b.长, XML扫描::块前};
+        }
+        std::unique_lock lock(锁_);
+        if (借出_) {
+            借出_ = false;
+            头_ = (头_ + 1) % 环_.size();
+            // The inflating thread sleeps when the ring is full and is woken when half of
+            // it is free again, not for every block.
+            if (满_-- == 环_.size() / 2 + 1)
+                有空_.notify_one();
+        }
+        有块_.wait(lock, [this] { return 满_ > 0 || 错_; });
+        if (满_ == 0)
+            std::rethrow_exception(错_);
+        块& b = 环_[头_];
+        if (b.长 == 0)
+            return {}; // the end of the part, checked; it stays
+        借出_ = true;
+        return {b.存.get() + XML扫描::块前, b.长, XML扫描::块前};
+    }
+
+private:
+    static constexpr size_t 块长 = 256 * 1024;
+    struct 块 {
+        std::unique_ptr<char[]> 存; // the room before the data, the data, one more byte
+        size_t 长 = 0;              // 0 marks the end of the part
+    };
+
+    // The inflating thread: fills the free blocks in turn until the end of the part, a
+    // failure or the reader's end.
+    void 干()
+    {
+        size_t tail = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(锁_);
+                有空_.wait(lock, [this] { return 停_ || 满_ < 环_.size(); });
+                if (停_)
+                    return;
+            }
+            // The block at tail is free: the reader uses only the 满_ blocks from its 头_.
+            块& b = 环_[tail];
+            try {
+                if (!b.存) // blocks are made as they are first needed: most parts are small
+                    b.存.reset(new char[XML扫描::块前 + 块长 + 1]);
+                b.长 = 填(b.存.get() + XML扫描::块前);
+            } catch (...) {
+                {
+                    const std::lock_guard lock(锁_);
+                    错_ = std::current_exception();
+                }
+                有块_.notify_one();
+                return;
+            }
+            {
+                const std::lock_guard lock(锁_);
+                ++满_;
+            }
+            有块_.notify_one();
+            if (b.长 == 0)
+                return;
+            tail = (tail + 1) % 环_.size();
+        }
+    }
+
+    // The next piece of the part, as much as one read gives (0 at its end).
+    size_t 填(char* buf)
+    {
+        const qint64 n = 文件_.read(buf, static_cast<qint64>(块长));
         if (n < 0)
             throw 失败("cannot inflate part " + 名_);
         已读_ += n;
         if (已读_ > 上限_)
             throw 失败("part " + 名_ + " inflates beyond the cap");
         if (n == 0) {
-            完_ = true;
             文件_.close();
             if (文件_.getZipError() != UNZ_OK)
                 throw 失败("part " + 名_ + " is damaged");
@@ -79,18 +192,29 @@ public:
         return static_cast<size_t>(n);
     }
 
-private:
     QuaZipFile 文件_;
     std::string 名_;
     qint64 上限_;
-    qint64 已读_ = 0;
+    qint64 已读_ = 0; // the inflating thread's
+    std::array<块, 8> 环_;
+    // Under 锁_: the count of filled blocks from 头_ on, the reader's end, the failure.
+    std::mutex 锁_;
+    std::condition_variable 有块_, 有空_;
+    size_t 满_ = 0;
+    bool 停_ = false;
+    std::exception_ptr 错_;
+    // The reader's: the first filled block, and whether it is lent out; the end, when the
+    // part is read in the reader's thread.
+    size_t 头_ = 0;
+    bool 借出_ = false;
     bool 完_ = false;
+    std::thread 工_;
 };
 
 // A part read as XML.
 class XML部件 {
 public:
-    XML部件(包& p, const QString& part) : 流_(p, part), x([this](char* buf, size_t size) { return 流_.读(buf, size); }) {}
+    XML部件(包& p, const QString& part) : 流_(p, part), x([this] { return 流_.借(); }) {}
     // The next start tag, end tag or piece of text; false at the end of the document.
     bool 下一个()
     {
@@ -310,6 +434,18 @@ struct 主公式 {
     std::string 文;
 };
 
+// A name against a literal, compared inline (names are a few bytes).
+template <size_t N>
+bool 名是(std::string_view name, const char (&literal)[N])
+{
+    if (name.size() != N - 1)
+        return false;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (name[i] != literal[i])
+            return false;
+    return true;
+}
+
 int 读索引(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\r' || text.front() == '\t'))
@@ -327,75 +463,30 @@ class 表读者 {
 public:
     表读者(const 样式表& styles, bool date1904) : 样式_(styles), 日期1904_(date1904) {}
 
+    // The worksheet, element by element: sheetData, its rows, their cells and what a cell
+    // holds; any other element is passed over with all it contains.
     void 读(XML扫描& x)
     {
-        // What each open element is, by depth; deeper than the cell's content is ignored.
-        enum 元 : unsigned char { 无, 表, 数据, 行, 单元, 值, 式, 串, 串段, 串文 };
-        元 ctx[8] = {无};
-        int depth = 0;
-        for (;;) {
-            const XML扫描::记号 k = x.下一个();
-            if (k == XML扫描::记号::完)
-                break;
-            if (k == XML扫描::记号::开始) {
-                const 元 parent = depth == 0 ? 无 : depth < 8 ? ctx[depth - 1] : 无;
-                const std::string_view name = x.名();
-                元 me = 无;
-                if (depth == 0) {
-                    if (name != "worksheet")
-                        throw 失败("the sheet part is not a worksheet");
-                    me = 表;
-                } else if (parent == 表 && name == "sheetData") {
-                    me = 数据;
-                } else if (parent == 数据 && name == "row") {
-                    me = 行;
-                    行首(x);
-                } else if (parent == 行 && name == "c") {
-                    me = 单元;
-                    格首(x);
-                } else if (parent == 单元 && name == "v") {
-                    me = 值;
-                } else if (parent == 单元 && name == "f") {
-                    me = 式;
-                    式首(x);
-                } else if (parent == 单元 && name == "is") {
-                    me = 串;
-                    有串_ = true;
-                } else if (parent == 串 && name == "t") {
-                    me = 串文;
-                } else if (parent == 串 && name == "r") {
-                    me = 串段;
-                } else if (parent == 串段 && name == "t") {
-                    me = 串文;
-                }
-                if (depth < 8)
-                    ctx[depth] = me;
-                ++depth;
-            } else if (k == XML扫描::记号::结束) {
-                --depth;
-                if (depth < 8 && ctx[depth] == 单元)
-                    格尾();
-            } else if (depth > 0 && depth <= 8) {
-                const std::string_view t = x.文本();
-                switch (ctx[depth - 1]) {
-                case 值:
-                    if (留_)
-                        值文_.append(t);
-                    else if (!t.empty())
-                        有值文_ = true;
-                    break;
-                case 式:
-                    if (留_)
-                        式文_.append(t);
-                    break;
-                case 串文:
-                    if (留_)
-                        串文_.append(t);
-                    break;
-                default:
-                    break;
-                }
-            }
+        if (x.下一个() != 记::开始 || !名是(x.名(), "worksheet"))
+            throw 失败("the sheet part is not a worksheet");
+        子元素(x, [&] {
+            if (!名是(x.名(), "sheetData"))
+                return false;
+            子元素(x, [&] {
+                if (!名是(x.名(), "row"))
+                    return false;
+                行首(x);
+                子元素(x, [&] {
+                    if (!名是(x.名(), "c"))
+                        return false;
+                    读格(x);
+                    return true;
+                });
+                return true;
+            });
+            return true;
+        });
+        while (x.下一个() != 记::完) {
         }
     }
 
@@ -403,6 +494,92 @@ public:
     std::vector<留格> 留;
 
 private:
+    using 记 = XML扫描::记号;
+
+    // Reads up to the end of the element just started: each child start goes to child,
+    // which reads the child whole and returns true, or returns false to have it passed
+    // over; character data directly inside goes to text.
+    template <class 子, class 文字>
+    static void 子元素(XML扫描& x, 子&& child, 文字&& text)
+    {
+        for (;;) {
+            const 记 k = x.下一个();
+            if (k == 记::开始) {
+                if (!child())
+                    跳过(x);
+            } else if (k == 记::文本) {
+                text(x.文本());
+            } else {
+                return; // the end (the scanner ends a part only after its root)
+            }
+        }
+    }
+    template <class 子>
+    static void 子元素(XML扫描& x, 子&& child)
+    {
+        子元素(x, child, [](std::string_view) {});
+    }
+    // The rest of an element, all it contains.
+    static void 跳过(XML扫描& x)
+    {
+        for (int depth = 1; depth > 0;) {
+            const 记 k = x.下一个();
+            if (k == 记::开始)
+                ++depth;
+            else if (k == 记::结束)
+                --depth;
+            else if (k == 记::完)
+                return;
+        }
+    }
+    static bool 不读() { return false; }
+
+    void 读格(XML扫描& x)
+    {
+        格首(x);
+        子元素(x, [&] {
+            const std::string_view name = x.名();
+            if (名是(name, "v")) {
+                子元素(x, 不读, [&](std::string_view t) {
+                    if (留_)
+                        值文_.append(t);
+                    else if (!t.empty())
+                        有值文_ = true;
+                });
+            } else if (名是(name, "f")) {
+                式首(x);
+                子元素(x, 不读, [&](std::string_view t) {
+                    if (留_)
+                        式文_.append(t);
+                });
+            } else if (名是(name, "is")) {
+                有串_ = true;
+                // Text runs directly in the string or in its rich-text runs.
+                const auto 串文 = [&] {
+                    if (!名是(x.名(), "t"))
+                        return false;
+                    子元素(x, 不读, [&](std::string_view t) {
+                        if (留_)
+                            串文_.append(t);
+                    });
+                    return true;
+                };
+                子元素(x, [&] {
+                    if (串文())
+                        return true;
+                    if (!名是(x.名(), "r"))
+                        return false;
+                    子元素(x, 串文);
+                    return true;
+                });
+            } else {
+                return false;
+            }
+            return true;
+        });
+        格尾();
+    }
+
     void 行首(XML扫描& x)
     {
         const std::string_view r = x.属性("r");

@@ -3,33 +3,47 @@
 #include "shell/failure.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
-constexpr size_t 块 = 256 * 1024;
+// A tag is read on from the next block when fewer bytes than this are left, so that what
+// is left fits in the room before the next block.
+constexpr size_t 前看 = XML扫描::块前;
 
-bool 空白(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Character classes for the scanning loops: each loop runs over the bytes whose class has
+// none of its stop bits. NUL stops every loop, since one follows the buffered input; a NUL
+// inside the input is an ordinary byte.
+enum : unsigned char {
+    空白类 = 1,   // white space
+    名止 = 2,     // ends an element name or calls for a look: white space > / : < NUL
+    属名止 = 4,   // likewise for an attribute name: also = " '
+    值止 = 8,     // ends a quoted value or calls for decoding it: " ' < & CR LF TAB NUL
+    文止 = 16,    // character data: < & CR NUL
+    简名 = 32,    // a name character of the fast path: ASCII letters, digits, _ . -
+};
 
-// Equality of short names, without a call to memcmp for the few bytes they have.
-bool 同名(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
+constexpr auto 类表 = [] {
+    std::array<unsigned char, 256> t{};
+    for (const char c : {' ', '\t', '\n', '\r'})
+        t[static_cast<unsigned char>(c)] |= 空白类 | 名止 | 属名止;
+    for (const char c : {'>', '/', ':', '<', '\0'})
+        t[static_cast<unsigned char>(c)] |= 名止 | 属名止;
+    for (const char c : {'=', '"', '\''})
+        t[static_cast<unsigned char>(c)] |= 属名止;
+    for (const char c : {'"', '\'', '<', '&', '\r', '\n', '\t', '\0'})
+        t[static_cast<unsigned char>(c)] |= 值止;
+    for (const char c : {'<', '&', '\r', '\0'})
+        t[static_cast<unsigned char>(c)] |= 文止;
+    for (int c = 0; c < 256; ++c)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-')
+            t[static_cast<size_t>(c)] |= 简名;
+    return t;
+}();
 
-// Whether text needs decoding: an entity or character reference, or a CR. (A plain loop:
-// find_first_of calls memchr once per character of the text.)
-bool 要解码(std::string_view text, bool attribute)
-{
-    for (const char c : text)
-        if (c == '&' || c == '\r' || (attribute && (c == '\n' || c == '\t')))
-            return true;
-    return false;
-}
+inline bool 是(char c, unsigned char bits) { return (类表[static_cast<unsigned char>(c)] & bits) != 0; }
+
+bool 空白(char c) { return 是(c, 空白类); }
 
 std::string_view 本地名(std::string_view qname)
 {
@@ -63,26 +77,62 @@ bool 合法字符(char32_t c)
 }
 } // namespace
 
-XML扫描::XML扫描(来源 source) : 来源_(std::move(source)) {}
+XML扫描::XML扫描(来源 source) : 来源_(std::move(source))
+{
+    留够(前看, 0);
+    数_ = 留_.get();
+    数_[0] = '\0';
+}
 
-// Appends the next block of input, first dropping what earlier tokens consumed. Offsets
-// relative to 位_ stay valid.
+// Makes 留_ hold at least bytes and the NUL after them, keeping its first keep bytes.
+void XML扫描::留够(size_t bytes, size_t keep)
+{
+    if (bytes < 留容_)
+        return;
+    const size_t size = std::max(留容_ * 2, bytes + 1);
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (keep)
+        std::memcpy(bigger.get(), 留_.get(), keep);
+    留_ = std::move(bigger);
+    留容_ = size;
+}
+
+// Reads the next block of input behind what is not consumed yet. Offsets relative to 位_
+// stay valid; views into the input do not.
 bool XML扫描::补()
 {
     if (尽_)
         return false;
-    if (位_ > 0) {
-        缓冲_.erase(0, 位_);
-        位_ = 0;
+    // What is left goes to 留_ first, since the source may take back the block it lent.
+    const size_t carry = 末_ - 位_;
+    if (数_ == 留_.get()) {
+        if (位_ > 0 && carry > 0)
+            std::memmove(数_, 数_ + 位_, carry);
+    } else {
+        留够(carry, 0);
+        if (carry)
+            std::memcpy(留_.get(), 数_ + 位_, carry);
     }
-    const size_t old = 缓冲_.size();
-    缓冲_.resize(old + 块);
-    const size_t n = 来源_(缓冲_.data() + old, 块);
-    缓冲_.resize(old + n);
-    if (n == 0) {
+    数_ = 留_.get();
+    位_ = 0;
+    末_ = carry;
+    const 借 next = 来源_();
+    if (next.长 == 0) {
         尽_ = true;
+        数_[末_] = '\0';
         return false;
     }
+    if (carry <= next.前) {
+        数_ = next.数据 - carry;
+        if (carry)
+            std::memcpy(数_, 留_.get(), carry);
+    } else {
+        留够(carry + next.长, carry);
+        std::memcpy(留_.get() + carry, next.数据, next.长);
+        数_ = 留_.get();
+    }
+    末_ = carry + next.长;
+    数_[末_] = '\0';
     return true;
 }
 
@@ -91,10 +141,10 @@ bool XML扫描::补()
 size_t XML扫描::找(std::string_view needle, size_t from)
 {
     for (;;) {
-        const size_t at = std::string_view(缓冲_).find(needle, 位_ + from);
+        const size_t at = 余(0).find(needle, from);
         if (at != std::string_view::npos)
-            return at - 位_;
-        const size_t have = 缓冲_.size() - 位_;
+            return at;
+        const size_t have = 末_ - 位_;
         from = have >= needle.size() ? have - needle.size() + 1 : 0;
         if (!补())
             throw 失败("XML ends inside markup");
@@ -108,8 +158,8 @@ size_t XML扫描::标签尾()
     size_t i = 1;
     char quote = 0;
     for (;;) {
-        const char* p = 缓冲_.data() + 位_;
-        const size_t have = 缓冲_.size() - 位_;
+        const char* p = 数_ + 位_;
+        const size_t have = 末_ - 位_;
         for (; i < have; ++i) {
             const char c = p[i];
             if (quote) {
@@ -126,66 +176,64 @@ size_t XML扫描::标签尾()
     }
 }
 
-XML扫描::记号 XML扫描::下一个()
+XML扫描::记号 XML扫描::读记号()
 {
-    if (待结束_) {
-        待结束_ = false;
-        return 记号::结束;
-    }
     for (;;) {
-        if (位_ >= 缓冲_.size() && !补()) {
+        if (位_ >= 末_ && !补()) {
             if (!有根_ || !根完_)
                 throw 失败("XML document is incomplete");
             return 记号::完;
         }
         if (开头_) {
             开头_ = false;
-            while (缓冲_.size() - 位_ < 3 && 补()) {
+            while (末_ - 位_ < 3 && 补()) {
             }
-            if (缓冲_.compare(位_, 3, "\xEF\xBB\xBF") == 0)
+            const std::string_view head = 余(0);
+            if (head.starts_with("\xEF\xBB\xBF"))
                 位_ += 3;
-            else if (缓冲_.compare(位_, 2, "\xFF\xFE") == 0 || 缓冲_.compare(位_, 2, "\xFE\xFF") == 0)
+            else if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
                 throw 失败("worksheet XML is not UTF-8");
             continue;
         }
-        if (缓冲_[位_] != '<') {
+        if (数_[位_] != '<') {
             if (文本片())
                 return 记号::文本;
             continue;
         }
         // Most tags fit in what is buffered; keep a few KiB ahead so that they parse in one go.
-        if (缓冲_.size() - 位_ < 4096)
+        if (末_ - 位_ < 前看)
             补();
-        const char second = 位_ + 1 < 缓冲_.size() ? 缓冲_[位_ + 1] : '\0';
+        const char* const p = 数_ + 位_;
+        const char second = p[1]; // the NUL after the input when the '<' is its last byte
         if (second == '/') {
             // End tags are short and hold no quotes.
-            size_t k = 位_ + 2;
-            while (k < 缓冲_.size() && 缓冲_[k] != '>')
+            size_t k = 2;
+            while (p[k] != '>' && 位_ + k < 末_)
                 ++k;
-            return 结束标签(k < 缓冲_.size() ? k - 位_ : 找(">", 2));
+            return 结束标签(位_ + k < 末_ ? k : 找(">", 2));
         } else if (second == '?') {
             位_ += 找("?>", 2) + 2;
         } else if (second == '!') {
-            while (缓冲_.size() - 位_ < 9 && 补()) {
+            while (末_ - 位_ < 9 && 补()) {
             }
-            const std::string_view head = std::string_view(缓冲_).substr(位_, 9);
+            const std::string_view head = 余(0).substr(0, 9);
             if (head.starts_with("<!--")) {
                 const size_t end = 找("-->", 4);
-                if (std::string_view(缓冲_).substr(位_ + 4, end - 4).find("--") != std::string_view::npos)
+                if (余(4).substr(0, end - 4).find("--") != std::string_view::npos)
                     throw 失败("'--' inside an XML comment");
                 位_ += end + 3;
             } else if (head.starts_with("<![CDATA[")) {
                 if (!有根_ || 根完_ || 栈起_.empty())
                     throw 失败("CDATA outside the root element");
                 const size_t end = 找("]]>", 9);
-                文本_ = std::string_view(缓冲_).substr(位_ + 9, end - 9);
+                文本_ = 余(9).substr(0, end - 9);
                 位_ += end + 3;
                 return 记号::文本;
             } else {
                 throw 失败("document type declarations are not allowed");
             }
         } else {
-            return 开始标签();
+            return 快开始标签() ? 记号::开始 : 开始标签();
         }
     }
 }
@@ -196,16 +244,21 @@ XML扫描::记号 XML扫描::下一个()
 bool XML扫描::文本片()
 {
     size_t end;
+    bool decode = false;
     for (;;) {
-        const char* p = 缓冲_.data() + 位_;
-        const size_t have = 缓冲_.size() - 位_;
-        // Cell values are short: look at a few bytes before handing over to memchr.
+        const char* p = 数_ + 位_;
+        const size_t have = 末_ - 位_;
         size_t k = 0;
-        while (k < have && k < 16 && p[k] != '<')
-            ++k;
-        const void* lt = k < have && p[k] == '<' ? p + k : k < have ? std::memchr(p + k, '<', have - k) : nullptr;
-        end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - p) : have;
-        if (!lt && !尽_) {
+        for (;; ++k) {
+            while (!是(p[k], 文止))
+                ++k;
+            if (p[k] == '<' || k >= have)
+                break;
+            if (p[k] != '\0')
+                decode = true;
+        }
+        end = k;
+        if (end == have && !尽_) {
             // Hold back an unfinished entity reference or a final CR for the next piece.
             const std::string_view piece(p, end);
             const size_t amp = piece.rfind('&');
@@ -214,21 +267,21 @@ bool XML扫描::文本片()
             if (end > 0 && p[end - 1] == '\r')
                 --end;
             if (end == 0) {
-                if (!补())
-                    continue; // input ended: take what there is
+                补(); // when the input has ended, the next round takes what there is
+                decode = false;
                 continue;
             }
         }
         break;
     }
-    const std::string_view raw = std::string_view(缓冲_).substr(位_, end);
+    const std::string_view raw = 余(0).substr(0, end);
     位_ += end;
     if (!有根_ || 根完_ || 栈起_.empty()) {
         if (!std::all_of(raw.begin(), raw.end(), 空白))
             throw 失败("text outside the root element");
         return false;
     }
-    if (!要解码(raw, false)) {
+    if (!decode) {
         文本_ = raw;
     } else {
         解码文_.clear();
@@ -238,124 +291,197 @@ bool XML扫描::文本片()
     return true;
 }
 
-// Parses the start tag at 位_ in one pass over the buffer; a tag that runs past what is
-// buffered is first read whole (标签尾) and parsed again.
+// Parses the start tag at 位_ in one pass over the buffer (after 快开始标签 has passed
+// it); a tag that runs past what is buffered is first read whole (标签尾) and parsed again.
 XML扫描::记号 XML扫描::开始标签()
 {
-    for (bool whole = false;; whole = true) {
-        const char* p = 缓冲_.data();
-        const size_t n = 缓冲_.size();
-        const auto 截断 = [&]() -> bool {
-            if (whole)
-                throw 失败("malformed tag");
-            标签尾();
-            return true;
-        };
-        size_t i = 位_ + 1;
-        size_t colon = 0;
-        while (i < n && !空白(p[i]) && p[i] != '>' && p[i] != '/') {
-            if (p[i] == ':')
-                colon = i;
-            else if (p[i] == '<')
-                throw 失败("'<' inside a tag");
-            ++i;
-        }
-        if (i == n && 截断())
-            continue;
-        const size_t nameStart = 位_ + 1;
-        if (i == nameStart)
-            throw 失败("element without a name");
-        const std::string_view qname(p + nameStart, i - nameStart);
-        属性_.clear();
-        bool 自闭 = false, 完整 = false;
-        while (i < n) {
-            while (i < n && 空白(p[i]))
-                ++i;
-            if (i == n)
-                break;
-            if (p[i] == '>') {
-                完整 = true;
-                ++i;
-                break;
-            }
-            if (p[i] == '/') {
-                if (i + 1 == n)
-                    break;
-                if (p[i + 1] != '>')
-                    throw 失败("'/' inside a tag");
-                自闭 = 完整 = true;
-                i += 2;
-                break;
-            }
-            const size_t an = i;
-            size_t acolon = 0;
-            while (i < n && p[i] != '=' && !空白(p[i]) && p[i] != '>' && p[i] != '/') {
-                if (p[i] == ':')
-                    acolon = i + 1;
-                else if (p[i] == '<' || p[i] == '"' || p[i] == '\'')
-                    throw 失败("malformed attribute");
-                ++i;
-            }
-            const size_t ae = i;
-            while (i < n && 空白(p[i]))
-                ++i;
-            if (i == n)
-                break;
-            if (ae == an || p[i] != '=')
-                throw 失败("malformed attribute");
-            ++i;
-            while (i < n && 空白(p[i]))
-                ++i;
-            if (i == n)
-                break;
-            const char quote = p[i];
-            if (quote != '"' && quote != '\'')
-                throw 失败("attribute value without quotes");
-            const size_t vs = ++i;
-            while (i < n && p[i] != quote) {
-                if (p[i] == '<')
-                    throw 失败("'<' in an attribute value");
-                ++i;
-            }
-            if (i == n)
-                break;
-            const size_t nameFrom = acolon > an ? acolon : an;
-            属性_.push_back({std::string_view(p + nameFrom, ae - nameFrom), std::string_view(p + vs, i - vs)});
-            ++i;
-            if (i < n && !空白(p[i]) && p[i] != '>' && p[i] != '/')
-                throw 失败("attributes must be separated by white space");
-        }
-        if (!完整) {
-            截断();
-            continue;
-        }
-        if (根完_)
-            throw 失败("a second root element");
-        位_ = i;
-        有根_ = true;
-        名_ = colon ? qname.substr(colon - nameStart + 1) : qname;
-        if (自闭) {
-            待结束_ = true;
-            if (栈起_.empty())
-                根完_ = true;
-        } else {
-            栈起_.push_back(static_cast<uint32_t>(栈名_.size()));
-            栈名_.append(qname);
-        }
-        return 记号::开始;
+    if (!试开始标签()) {
+        标签尾();
+        if (!试开始标签())
+            throw 失败("malformed tag");
     }
+    return 记号::开始;
+}
+
+// The common shape of a start tag, in fewer steps: a name without a prefix, attributes
+// each after one space, in double quotes, with values that need no decoding, and '>' or
+// "/>". False for anything else (the general parser then reads the tag).
+bool XML扫描::快开始标签()
+{
+    const char* const b = 数_;
+    const char* const nameStart = b + 位_ + 1;
+    const char* q = nameStart;
+    while (是(*q, 简名))
+        ++q;
+    if (q == nameStart || 根完_)
+        return false;
+    const char* const nameEnd = q;
+    size_t count = 0;
+    while (*q == ' ') {
+        const char* const an = ++q;
+        while (是(*q, 简名))
+            ++q;
+        if (q == an || q[0] != '=' || q[1] != '"')
+            return false;
+        const char* const ae = q;
+        q += 2;
+        const char* const vs = q;
+        while (!是(*q, 值止))
+            ++q;
+        if (*q != '"')
+            return false;
+        记属性(count++, an, ae, vs, q, false);
+        ++q;
+    }
+    bool 自闭 = false;
+    if (*q == '>') {
+        ++q;
+    } else if (q[0] == '/' && q[1] == '>') {
+        自闭 = true;
+        q += 2;
+    } else {
+        return false;
+    }
+    属性数_ = count;
+    位_ = static_cast<size_t>(q - b);
+    有根_ = true;
+    名_ = std::string_view(nameStart, static_cast<size_t>(nameEnd - nameStart));
+    if (自闭) {
+        待结束_ = true;
+        if (栈起_.empty())
+            根完_ = true;
+    } else {
+        栈起_.push_back(static_cast<uint32_t>(栈名_.size()));
+        栈名_.append(名_);
+    }
+    return true;
+}
+
+// The start tag at 位_, or false when it runs past the buffered input. Relies on the NUL
+// after the input: every loop stops there, and only then is the position compared with
+// the end.
+bool XML扫描::试开始标签()
+{
+    const char* const b = 数_;
+    const char* const e = b + 末_;
+    const char* const nameStart = b + 位_ + 1;
+    const char* q = nameStart;
+    const char* colon = nullptr;
+    for (;; ++q) {
+        while (!是(*q, 名止))
+            ++q;
+        if (*q == ':')
+            colon = q;
+        else if (*q == '<')
+            throw 失败("'<' inside a tag");
+        else if (*q != '\0' || q == e)
+            break;
+    }
+    if (q == e)
+        return false;
+    if (q == nameStart)
+        throw 失败("element without a name");
+    const std::string_view qname(nameStart, static_cast<size_t>(q - nameStart));
+    属性数_ = 0;
+    bool 自闭 = false;
+    // Here q is at white space, '>', '/' (after the name or an attribute value).
+    for (;;) {
+        while (空白(*q))
+            ++q;
+        if (*q == '>') {
+            ++q;
+            break;
+        }
+        if (*q == '/') {
+            if (q[1] == '>') {
+                自闭 = true;
+                q += 2;
+                break;
+            }
+            if (q + 1 == e)
+                return false;
+            throw 失败("'/' inside a tag");
+        }
+        if (q == e)
+            return false;
+        const char* const an = q;
+        const char* acolon = nullptr;
+        for (;; ++q) {
+            while (!是(*q, 属名止))
+                ++q;
+            const char c = *q;
+            if (c == ':')
+                acolon = q + 1;
+            else if (c == '<' || c == '"' || c == '\'')
+                throw 失败("malformed attribute");
+            else if (c != '\0' || q == e)
+                break;
+        }
+        const char* const ae = q;
+        while (空白(*q))
+            ++q;
+        if (*q != '=' || ae == an) {
+            if (q == e)
+                return false;
+            throw 失败("malformed attribute");
+        }
+        ++q;
+        while (空白(*q))
+            ++q;
+        const char quote = *q;
+        if (quote != '"' && quote != '\'') {
+            if (q == e)
+                return false;
+            throw 失败("attribute value without quotes");
+        }
+        const char* const vs = ++q;
+        bool 码 = false;
+        for (;; ++q) {
+            while (!是(*q, 值止))
+                ++q;
+            if (*q == quote)
+                break;
+            if (*q == '<')
+                throw 失败("'<' in an attribute value");
+            if (q == e)
+                return false;
+            码 |= *q != '\0' && *q != '"' && *q != '\'';
+        }
+        const char* const nameFrom = acolon ? acolon : an;
+        记属性(属性数_++, nameFrom, ae, vs, q, 码);
+        ++q;
+        if (!空白(*q) && *q != '>' && *q != '/') {
+            if (q == e)
+                return false;
+            throw 失败("attributes must be separated by white space");
+        }
+    }
+    if (根完_)
+        throw 失败("a second root element");
+    位_ = static_cast<size_t>(q - b);
+    有根_ = true;
+    名_ = colon ? qname.substr(static_cast<size_t>(colon + 1 - nameStart)) : qname;
+    if (自闭) {
+        待结束_ = true;
+        if (栈起_.empty())
+            根完_ = true;
+    } else {
+        栈起_.push_back(static_cast<uint32_t>(栈名_.size()));
+        栈名_.append(qname);
+    }
+    return true;
 }
 
 XML扫描::记号 XML扫描::结束标签(size_t end)
 {
-    std::string_view qname(缓冲_.data() + 位_ + 2, end - 2);
+    std::string_view qname(数_ + 位_ + 2, end - 2);
     位_ += end + 1;
     while (!qname.empty() && 空白(qname.back()))
         qname.remove_suffix(1);
     if (栈起_.empty() || !同名(std::string_view(栈名_.data() + 栈起_.back(), 栈名_.size() - 栈起_.back()), qname))
         throw 失败("mismatched end tag");
     名_ = 本地名(qname);
-    // 名_ views 缓冲_, not 栈名_, which shrinks now.
+    // 名_ views the buffer, not 栈名_, which shrinks now.
     栈名_.resize(栈起_.back());
     栈起_.pop_back();
     if (栈起_.empty())
@@ -365,15 +491,17 @@ XML扫描::记号 XML扫描::结束标签(size_t end)
 
 bool XML扫描::有属性(std::string_view localName) const
 {
-    return std::any_of(属性_.begin(), 属性_.end(), [&](const 属性项& a) { return 同名(a.名, localName); });
+    return std::any_of(属性_.begin(), 属性_.begin() + static_cast<std::ptrdiff_t>(属性数_),
+                       [&](const 属性项& a) { return 同名(a.名, localName); });
 }
 
-std::string_view XML扫描::属性(std::string_view localName)
+std::string_view XML扫描::属性慢(std::string_view localName)
 {
-    for (const 属性项& a : 属性_) {
+    for (size_t i = 0; i < 属性数_; ++i) {
+        const 属性项& a = 属性_[i];
         if (!同名(a.名, localName))
             continue;
-        if (!要解码(a.值, true))
+        if (!a.码)
             return a.值;
         属性值_.clear();
         解码(a.值, 属性值_);

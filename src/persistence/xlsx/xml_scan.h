@@ -9,50 +9,111 @@
 // expanded or fetched. Malformed XML throws 失败.
 //
 // Memory stays small whatever the input: character data comes in pieces (a long run of
-// text is never held whole), and an open element costs its name. Views returned stay
-// valid until the next call of 下一个().
+// text is never held whole), and an open element costs its name; the scanner holds a
+// block of input only while it reads it (借). Views returned stay valid until the next
+// call of 下一个().
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class XML扫描 {
 public:
-    // Fills buf with at most size bytes and returns the count; 0 at the end of the part.
-    using 来源 = std::function<size_t(char* buf, size_t size)>;
+    // The input comes in blocks the source lends: 长 bytes at 数据, with 前 writable bytes
+    // before them and one after, valid until the source is called again; 长 = 0 at the
+    // end of the part. The scanner reads a block where it lies: only what a token left
+    // unfinished at the end of one block is copied, into the room before the next.
+    struct 借 {
+        char* 数据 = nullptr;
+        size_t 长 = 0;
+        size_t 前 = 0;
+    };
+    using 来源 = std::function<借()>;
+    // The room before each block that lets the scanner go on without copying the block.
+    static constexpr size_t 块前 = 4096;
     enum class 记号 { 开始, 结束, 文本, 完 };
 
     explicit XML扫描(来源 source);
 
     // The next token; 完 once the root element has closed and the input has ended.
-    记号 下一个();
+    记号 下一个()
+    {
+        if (待结束_) {
+            待结束_ = false;
+            return 记号::结束;
+        }
+        return 读记号();
+    }
     // The local name of the element that starts or ends.
     std::string_view 名() const { return 名_; }
     // A start tag's attribute by local name, decoded; empty when absent.
-    std::string_view 属性(std::string_view localName);
+    std::string_view 属性(std::string_view localName)
+    {
+        // Most often the first one and plain: cells begin with r.
+        if (属性数_ > 0 && !属性_[0].码 && 同名(属性_[0].名, localName))
+            return 属性_[0].值;
+        return 属性慢(localName);
+    }
     bool 有属性(std::string_view localName) const;
     // A piece of character data, decoded.
     std::string_view 文本() const { return 文本_; }
 
 private:
+    // Equality of short names, without a call to memcmp for the few bytes they have.
+    static bool 同名(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
     struct 属性项 {
         std::string_view 名;
         std::string_view 值; // raw, between the quotes
+        bool 码 = false;     // holds a reference or a white space character to normalise
     };
+    记号 读记号();
+    std::string_view 属性慢(std::string_view localName);
     bool 补();
+    std::string_view 余(size_t from) const { return {数_ + 位_ + from, 末_ - 位_ - from}; }
     size_t 找(std::string_view needle, size_t from);
     size_t 标签尾();
     记号 开始标签();
+    bool 试开始标签();
+    bool 快开始标签();
+    void 记属性(size_t i, const char* name, const char* nameEnd, const char* value, const char* valueEnd, bool 码)
+    {
+        if (i == 属性满_) {
+            属性_.emplace_back();
+            ++属性满_;
+        }
+        // Field by field: an item built first and copied in stalls the store-to-load
+        // forwarding on every attribute.
+        属性项& a = 属性_[i];
+        a.名 = std::string_view(name, static_cast<size_t>(nameEnd - name));
+        a.值 = std::string_view(value, static_cast<size_t>(valueEnd - value));
+        a.码 = 码;
+    }
     记号 结束标签(size_t end);
     bool 文本片();
     void 解码(std::string_view raw, std::string& out) const;
 
     来源 来源_;
-    std::string 缓冲_;
-    size_t 位_ = 0; // start of the next token in 缓冲_
+    // The input not consumed yet is 数_[位_, 末_), followed by a NUL that stops the scanning
+    // loops at the end without a bound check in each of them. 数_ points into the block
+    // lent last, or into 留_ when a token runs on past the room before the next block.
+    char* 数_ = nullptr;
+    size_t 位_ = 0; // start of the next token
+    size_t 末_ = 0;
+    std::unique_ptr<char[]> 留_;
+    size_t 留容_ = 0;
+    void 留够(size_t bytes, size_t keep);
     bool 尽_ = false;
     bool 开头_ = true;
     bool 有根_ = false;
@@ -61,7 +122,9 @@ private:
     std::string 栈名_;              // qualified names of the open elements, joined
     std::vector<uint32_t> 栈起_;    // where each starts in 栈名_
     std::string_view 名_;
-    std::vector<属性项> 属性_;
+    std::vector<属性项> 属性_; // of the last start tag: the first 属性数_ (the rest is old)
+    size_t 属性数_ = 0;
+    size_t 属性满_ = 0;        // 属性_.size(), kept apart from the vector's own count
     std::string 属性值_;
     std::string_view 文本_;
     std::string 解码文_;
