@@ -4,7 +4,9 @@
 #include "shell/failure.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSaveFile>
+#include <QThread>
 
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -202,23 +204,52 @@ QByteArray 编码备份(const 表单& form)
     return out;
 }
 
-void 备份(const 表单& form, const QString& back_path)
+namespace {
+
+// One try: writes the temporary file and renames it over the old one. False when only the
+// rename failed (the temporary file is then gone and the old file untouched); a failure
+// to create or write the temporary file throws.
+bool 写入并替换(const QString& path, const QByteArray& bytes, QString& why)
 {
-    const QByteArray bytes = 编码备份(form);
-    // The new content goes to a temporary file beside the old one and replaces it by a
-    // rename, so an interrupted or failed save leaves the previous file whole. write() is
-    // buffered and commit() does not report a failed final flush, so both are checked here.
-    QSaveFile file(备份文件路径(back_path));
+    // write() is buffered and commit() does not report a failed final flush, so both are
+    // checked here.
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw 失败("cannot create the backup file: " + file.errorString().toStdString());
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const std::string why = file.errorString().toStdString();
+        const std::string reason = file.errorString().toStdString();
         file.cancelWriting();
         file.commit();
-        throw 失败("cannot write the backup file: " + why);
+        throw 失败("cannot write the backup file: " + reason);
     }
-    if (!file.commit())
-        throw 失败("cannot replace the backup file: " + file.errorString().toStdString());
+    if (file.commit())
+        return true;
+    why = file.errorString();
+    return false;
+}
+
+} // namespace
+
+void 备份(const 表单& form, const QString& back_path)
+{
+    const QByteArray bytes = 编码备份(form);
+    const QString path = 备份文件路径(back_path);
+    // The new content goes to a temporary file beside the old one and replaces it by a
+    // rename, so an interrupted or failed save leaves the previous file whole. On Windows
+    // the rename fails while another program (a sync client, a virus scanner, an editor)
+    // holds the old file open without delete sharing, mostly for a moment only: the save
+    // tries again for about a second before it gives up.
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    for (;;) {
+        if (写入并替换(path, bytes, why))
+            return;
+        if (clock.elapsed() >= 替换重试毫秒)
+            break;
+        QThread::msleep(50);
+    }
+    throw 失败("cannot replace the backup file: " + why.toStdString());
 }
 
 void 还原(表单& form, const QString& back_path)

@@ -21,8 +21,11 @@ QString 备份文件路径(const QString& back_path);
 // The file's whole content for the form as it stands.
 QByteArray 编码备份(const 表单& form);
 
-// Replaces the backup file atomically. Throws 失败 when the file cannot be written; the
-// previous file then stays whole.
+// How long a save keeps trying to replace a file that another program holds open.
+inline constexpr qint64 替换重试毫秒 = 1000;
+
+// Replaces the backup file atomically. Throws 失败 when the file cannot be written, or
+// cannot be replaced for 替换重试毫秒; the previous file then stays whole.
 void 备份(const 表单& form, const QString& back_path);
 
 // Sets the fields from the backup file, index 0 to 34. A missing, unreadable or non-JSON

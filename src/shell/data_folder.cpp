@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStorageInfo>
+
+#ifdef Q_OS_WIN
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -32,19 +37,35 @@ bool 确保文件夹(const QString& path) { return QDir().mkpath(path) && 是文
 
 } // namespace
 
+#ifdef Q_OS_WIN
+// Which letters exist is asked once, so that an absent drive costs nothing; a present one
+// counts only when its volume answers at once: an empty card reader or disc drive fails
+// GetVolumeInformation at once, and with the critical-error box turned off Windows does
+// not ask the user to insert a disk.
+系统驱动器表::系统驱动器表() : 在_(GetLogicalDrives()) {}
+
 std::optional<QString> 系统驱动器表::根(QChar letter) const
 {
-#ifdef Q_OS_WIN
-    const QString root = QString(letter) + QLatin1Char(':');
-    const QStorageInfo info(root + QLatin1Char('/'));
-    if (info.isValid() && info.isReady())
-        return root;
-    return std::nullopt;
-#else
-    Q_UNUSED(letter);
-    return std::nullopt;
-#endif
+    const int bit = letter.toUpper().unicode() - u'A';
+    if (bit < 0 || bit >= 26 || !(在_ & (1UL << bit)))
+        return std::nullopt;
+    const wchar_t root[] = {static_cast<wchar_t>(letter.toUpper().unicode()), L':', L'\\', L'\0'};
+    const UINT type = GetDriveTypeW(root);
+    if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR)
+        return std::nullopt;
+    DWORD old = 0;
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old);
+    const BOOL ready = GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    SetThreadErrorMode(old, nullptr);
+    if (!ready)
+        return std::nullopt;
+    return QString(letter.toUpper()) + QLatin1Char(':');
 }
+#else
+系统驱动器表::系统驱动器表() = default;
+
+std::optional<QString> 系统驱动器表::根(QChar) const { return std::nullopt; }
+#endif
 
 QString 创建文件夹(const 驱动器表& drives, const QString& userDataRoot)
 {

@@ -29,11 +29,17 @@ public:
     virtual std::optional<QString> 根(QChar letter) const = 0;
 };
 
-// The machine's own drives: on Windows "X:" for a drive that is valid and ready; other
+// The machine's own drives: on Windows "X:" for a drive that is present and ready; other
 // systems have no drive letters.
 class 系统驱动器表 final : public 驱动器表 {
 public:
+    系统驱动器表();
     std::optional<QString> 根(QChar letter) const override;
+
+#ifdef Q_OS_WIN
+private:
+    unsigned long 在_ = 0; // the letters present, bit 0 for A
+#endif
 };
 
 // The search over the given drives; userDataRoot is where the fallback folder goes (the
