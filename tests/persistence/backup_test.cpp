@@ -6,19 +6,23 @@
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
+#include "backup_helper/killed_save_forms.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
-#include <csignal>
 #include <random>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <sys/fsuid.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -339,6 +343,7 @@ private Q_SLOTS:
         const 内存表单 old = 填满(u"old"_s);
         备份(old, dir.path());
         const 内存表单 form;
+#ifdef Q_OS_UNIX
         const pid_t pid = fork();
         QVERIFY(pid >= 0);
         if (pid == 0) {
@@ -358,59 +363,45 @@ private Q_SLOTS:
         QCOMPARE(waitpid(pid, &status, 0), pid);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
+#else
+        QSKIP("no per-process file-size limit on this system to make a write fail part-way");
+#endif
         QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(old));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backdata.txt"_s});
     }
 
-    // A process that saves two forms in turn is killed at random moments. It reports each
-    // finished save on a pipe; after k reports the file must hold save k or save k+1,
-    // whole: never a mixture, a cut-short or an empty file.
+    // A process that saves two forms in turn is killed at random moments (SIGKILL, or
+    // TerminateProcess on Windows). It reports each finished save on its output; after k
+    // reports the file must hold save k or save k+1, whole: never a mixture, a cut-short
+    // or an empty file.
     void killed_saves_leave_a_whole_file()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const 内存表单 a;
-        内存表单 b;
-        for (int i = 0; i < 7; ++i)
-            b.设值(第(i), QString(300, QChar(u'\u6797')));
-        b.设值(参数::速效氮, u"12.5"_s);
-        const std::array<const 内存表单*, 2> forms {&a, &b};
+        const 内存表单 a = 短表单();
         const QByteArray bytesA = 编码备份(a);
-        const QByteArray bytesB = 编码备份(b);
+        const QByteArray bytesB = 编码备份(长表单());
 
         std::mt19937 random(20240501);
         std::uniform_int_distribution<int> pause(0, 1500);
-        for (int round = 0; round < 200; ++round) {
+#ifdef Q_OS_WIN
+        const int rounds = 40; // a process start costs tens of milliseconds here
+#else
+        const int rounds = 200;
+#endif
+        for (int round = 0; round < rounds; ++round) {
             备份(a, dir.path());
-            int fds[2];
-            QCOMPARE(pipe(fds), 0);
-            const pid_t pid = fork();
-            QVERIFY(pid >= 0);
-            if (pid == 0) {
-                close(fds[0]);
-                for (unsigned k = 1;; ++k) {
-                    try {
-                        备份(*forms[k % 2], dir.path());
-                    } catch (...) {
-                        _exit(2);
-                    }
-                    const char done = 1;
-                    if (write(fds[1], &done, 1) != 1)
-                        _exit(3);
-                }
-            }
-            close(fds[1]);
-            char done = 0;
-            QCOMPARE(read(fds[0], &done, 1), 1); // the first save has finished
-            usleep(static_cast<useconds_t>(pause(random)));
-            kill(pid, SIGKILL);
-            int status = 0;
-            QCOMPARE(waitpid(pid, &status, 0), pid);
-            QVERIFY(WIFSIGNALED(status));
-            unsigned saves = 1;
-            while (read(fds[0], &done, 1) == 1)
-                ++saves;
-            close(fds[0]);
+            QProcess saver;
+            saver.start(QStringLiteral(BACKUP_HELPER), {u"save-loop"_s, dir.path()});
+            QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
+            // the first save has finished
+            while (saver.bytesAvailable() == 0)
+                QVERIFY2(saver.waitForReadyRead(30000), "the saving process reported nothing");
+            QThread::usleep(static_cast<unsigned long>(pause(random)));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(30000));
+            QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+            const auto saves = static_cast<unsigned>(saver.readAllStandardOutput().size());
 
             const QByteArray file = 读文件(备份文件路径(dir.path()));
             const QByteArray& last = saves % 2 ? bytesB : bytesA;
@@ -420,6 +411,51 @@ private Q_SLOTS:
             还原(back, dir.path());
             QCOMPARE(编码备份(back), file);
         }
+    }
+
+    // On Windows a program that holds the backup file open without delete sharing (a sync
+    // client, a virus scanner) makes the replace fail: a short hold is waited out, a long
+    // one fails the save after about a second with the old file whole.
+    void held_file_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("held for 0.3 s: saved once it is free") << 300 << true;
+        QTest::newRow("held for 4 s: the save fails") << 4000 << false;
+    }
+    void held_file()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, saved);
+#ifndef Q_OS_WIN
+        QSKIP("only Windows keeps a file from being replaced while it is open");
+#endif
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const 内存表单 old = 填满(u"old"_s);
+        备份(old, dir.path());
+        const 内存表单 form;
+        QProcess holder;
+        holder.start(QStringLiteral(BACKUP_HELPER), {u"hold"_s, 备份文件路径(dir.path()), QString::number(holdMs)});
+        QVERIFY2(holder.waitForStarted(), qPrintable(holder.errorString()));
+        while (holder.bytesAvailable() == 0)
+            QVERIFY2(holder.waitForReadyRead(30000), "the holding process did not open the file");
+        QElapsedTimer clock;
+        clock.start();
+        bool threw = false;
+        try {
+            备份(form, dir.path());
+        } catch (const 失败&) {
+            threw = true;
+        }
+        const qint64 took = clock.elapsed();
+        QVERIFY(holder.waitForFinished(30000));
+        QCOMPARE(holder.exitCode(), 0);
+        QCOMPARE(!threw, saved);
+        QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(saved ? form : old));
+        if (!saved)
+            QVERIFY2(took >= 替换重试毫秒 && took < holdMs, qPrintable(u"gave up after %1 ms"_s.arg(took)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backdata.txt"_s});
     }
 };
 

@@ -11,10 +11,6 @@
 
 #include <map>
 
-#include <unistd.h>
-#ifdef __linux__
-#include <sys/fsuid.h>
-#endif
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QTest>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -33,9 +32,9 @@ int tarvo_register_test(const char* name, QObject* (*make)())
 int main(int argc, char** argv)
 {
     // The program's rules never depend on the locale; pin it so that a test cannot either.
-    setenv("LC_ALL", "C.UTF-8", 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("LC_ALL", "C.UTF-8");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef TARVO_TEST_WIDGETS
     QApplication app(argc, argv);
 #else

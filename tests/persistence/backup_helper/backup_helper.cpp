@@ -1,0 +1,64 @@
+// A second process for the backup tests, so that they run alike on every system.
+//   backup_helper save-loop DIR   saves the long and the short form into DIR in turn, for
+//                                 ever, writing one byte to stdout after each finished save
+//   backup_helper hold FILE MS    opens FILE without delete or write sharing, as a sync
+//                                 client or virus scanner does, writes one byte to stdout,
+//                                 holds it MS milliseconds and exits (Windows only)
+#include "killed_save_forms.h"
+#include "persistence/backup.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <array>
+#include <cstdio>
+#include <exception>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace {
+bool 报告()
+{
+    return std::fputc(1, stdout) != EOF && std::fflush(stdout) == 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == u"save-loop") {
+        const std::array<内存表单, 2> forms {短表单(), 长表单()};
+        for (unsigned k = 1;; ++k) {
+            try {
+                备份(forms[k % 2], args[2]);
+            } catch (const std::exception&) {
+                return 2;
+            }
+            if (!报告())
+                return 3;
+        }
+    }
+#ifdef Q_OS_WIN
+    if (args.size() == 4 && args[1] == u"hold") {
+        const std::wstring path = args[2].toStdWString();
+        const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return 4;
+        if (!报告())
+            return 3;
+        QThread::msleep(args[3].toULong());
+        CloseHandle(h);
+        return 0;
+    }
+#endif
+    std::fputs("usage: backup_helper save-loop DIR | hold FILE MS\n", stderr);
+    return 1;
+}
