@@ -41,10 +41,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     QLocale::setDefault(QLocale::c());
+    // Under Wine a test's standard output does not reach the caller: with TARVO_TEST_OUTPUT
+    // set, each class writes its log to "<TARVO_TEST_OUTPUT><n>-<class>.txt" instead, and
+    // the runner shows the files in turn.
+    const QString logPrefix = qEnvironmentVariable("TARVO_TEST_OUTPUT");
     int failed = 0;
+    int n = 0;
     for (const Entry& e : registry()) {
         std::unique_ptr<QObject> test(e.make());
-        failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
+        QStringList args = app.arguments();
+        if (!logPrefix.isEmpty())
+            args << QStringLiteral("-o")
+                 << QStringLiteral("%1%2-%3.txt,txt").arg(logPrefix).arg(++n, 2, 10, QLatin1Char('0')).arg(QLatin1StringView(e.name));
+        failed += QTest::qExec(test.get(), args) != 0 ? 1 : 0;
     }
     return failed == 0 ? 0 : 1;
 }
