@@ -1,7 +1,7 @@
 // One complete balanced-fertilisation run through the real window: the button "平衡施肥"
 // clicked on the start values, with its four saves of the backup file.
-#include "form/ui_main_form.h"
-#include "shell/ui_startup.h"
+#include "window/main_form.h"
+#include "window/startup.h"
 
 #include <QApplication>
 #include <QMainWindow>

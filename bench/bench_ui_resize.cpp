@@ -1,7 +1,7 @@
 // The size-change handler of the information area: the time per size-change event at
 // three window widths, through the real widget (offscreen).
-#include "form/ui_main_form.h"
-#include "shell/ui_startup.h"
+#include "window/main_form.h"
+#include "window/startup.h"
 
 #include <QApplication>
 #include <QMainWindow>

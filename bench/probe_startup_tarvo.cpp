@@ -3,8 +3,8 @@
 #include "probe_common.h"
 
 #include "shell/data_folder.h"
-#include "shell/ui_fonts.h"
-#include "shell/ui_startup.h"
+#include "window/fonts.h"
+#include "window/startup.h"
 
 #include <QApplication>
 #include <QMainWindow>

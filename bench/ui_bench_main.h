@@ -1,6 +1,6 @@
 #pragma once
 // main() of the benchmarks that drive the real window, offscreen.
-#include "shell/ui_fonts.h"
+#include "window/fonts.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "form/ui_main_form.h"
+#include "window/main_form.h"
 #include "persistence/backup.h"
-#include "shell/ui_fonts.h"
-#include "shell/ui_startup.h"
+#include "window/fonts.h"
+#include "window/startup.h"
 #include "support/test_main.h"
 
 #include <QAction>

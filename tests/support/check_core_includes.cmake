@@ -1,9 +1,10 @@
-# Fails when a file of tarvo_core includes a header of QtWidgets or QtGui.
+# Fails when a file of the core (everything under src/ but src/window/) includes a header
+# of QtWidgets or QtGui.
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
 set(bad "")
 foreach(f ${files})
-  get_filename_component(name ${f} NAME)
-  if(name MATCHES "^ui_" OR name STREQUAL "main.cpp")
+  file(RELATIVE_PATH rel ${SRC} ${f})
+  if(rel MATCHES "^window/")
     continue()
   endif()
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](QtWidgets|QtGui|Q(Widget|Application|MainWindow|Label|LineEdit|ComboBox|TextEdit|PushButton|Font|Color|Screen|GuiApplication|Menu|MenuBar)[>\"/])")

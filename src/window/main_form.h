@@ -4,7 +4,7 @@
 // of the information area to the program's handlers, each through the handler guard.
 
 #include "form/form_port.h"
-#include "form/ui_info_area.h"
+#include "window/info_area.h"
 
 #include <QFrame>
 #include <QString>

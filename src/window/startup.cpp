@@ -1,6 +1,6 @@
-#include "shell/ui_startup.h"
+#include "window/startup.h"
 
-#include "form/ui_main_form.h"
+#include "window/main_form.h"
 #include "shell/geometry.h"
 #include "shell/identity.h"
 

@@ -1,4 +1,4 @@
-#include "form/ui_main_form.h"
+#include "window/main_form.h"
 
 #include "content/help.h"
 #include "content/topics.h"

@@ -1,4 +1,4 @@
-#include "form/ui_info_area.h"
+#include "window/info_area.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>

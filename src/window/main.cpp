@@ -1,7 +1,7 @@
 // 青垄宝典: start-up and the event loop. Nothing is saved at exit.
 #include "shell/data_folder.h"
-#include "shell/ui_fonts.h"
-#include "shell/ui_startup.h"
+#include "window/fonts.h"
+#include "window/startup.h"
 
 #include <QApplication>
 #include <QMainWindow>

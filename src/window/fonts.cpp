@@ -1,4 +1,4 @@
-#include "shell/ui_fonts.h"
+#include "window/fonts.h"
 
 #include <QFont>
 #include <QStringList>
