@@ -17,14 +17,16 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <zip.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -39,23 +41,28 @@ std::string 列名(int c)
 const char* const 样式 = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="0.00"/></numFmts><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs></styleSheet>)";
 
+using 档 = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+
 // Writes a workbook whose sheet XML comes from body (called with a sink for the rows),
-// with the given shared strings.
+// with the given shared strings. The parts are deflated at zlib's default level, and held
+// in memory until the archive is written at its close.
 void 写簿(const QString& path, const std::function<void(const std::function<void(const std::string&)>&)>& body,
           const std::vector<std::string>& strings)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
+    std::deque<std::string> contents; // outlive the archive
+    档 zip(zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr), &zip_discard);
+    if (!zip)
         throw std::runtime_error("cannot create " + path.toStdString());
-    const auto part = [&](const char* name, const std::function<void(QuaZipFile&)>& write) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))))
+    const auto text = [&](const char* name, std::string content) {
+        const std::string& data = contents.emplace_back(std::move(content));
+        zip_source_t* source = zip_source_buffer(zip.get(), data.data(), data.size(), 0);
+        const zip_int64_t index = source ? zip_file_add(zip.get(), name, source, 0) : -1;
+        if (index < 0) {
+            zip_source_free(source);
             throw std::runtime_error("cannot write a part");
-        write(f);
-        f.close();
-    };
-    const auto text = [&](const char* name, const std::string& content) {
-        part(name, [&](QuaZipFile& f) { f.write(content.data(), static_cast<qint64>(content.size())); });
+        }
+        if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) < 0)
+            throw std::runtime_error("cannot deflate a part");
     };
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     text("[Content_Types].xml", decl + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>)");
@@ -63,33 +70,18 @@ void 写簿(const QString& path, const std::function<void(const std::function<vo
     text("xl/workbook.xml", decl + R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView activeTab="0"/></bookViews><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)");
     text("xl/_rels/workbook.xml.rels", decl + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)");
     text("xl/styles.xml", 样式);
-    part("xl/sharedStrings.xml", [&](QuaZipFile& f) {
-        std::string s = decl + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
-            + std::to_string(strings.size()) + "\" uniqueCount=\"" + std::to_string(strings.size()) + "\">";
-        for (const std::string& t : strings) {
-            s += "<si><t>" + t + "</t></si>";
-            if (s.size() > (1 << 20)) {
-                f.write(s.data(), static_cast<qint64>(s.size()));
-                s.clear();
-            }
-        }
-        s += "</sst>";
-        f.write(s.data(), static_cast<qint64>(s.size()));
-    });
-    part("xl/worksheets/sheet1.xml", [&](QuaZipFile& f) {
-        std::string s = decl + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>";
-        body([&](const std::string& piece) {
-            s += piece;
-            if (s.size() > (1 << 20)) {
-                f.write(s.data(), static_cast<qint64>(s.size()));
-                s.clear();
-            }
-        });
-        s += "</sheetData></worksheet>";
-        f.write(s.data(), static_cast<qint64>(s.size()));
-    });
-    zip.close();
+    std::string s = decl + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
+        + std::to_string(strings.size()) + "\" uniqueCount=\"" + std::to_string(strings.size()) + "\">";
+    for (const std::string& t : strings)
+        s += "<si><t>" + t + "</t></si>";
+    text("xl/sharedStrings.xml", s + "</sst>");
+    s = decl + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>";
+    body([&](const std::string& piece) { s += piece; });
+    text("xl/worksheets/sheet1.xml", s + "</sheetData></worksheet>");
+    if (zip_close(zip.get()) < 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
+    zip.release(); // freed by its close
 }
 
 // A header row of 30 columns (a plot name, the 28 import names, a remark) and rows of
@@ -166,15 +158,15 @@ void 导入(const QString& path)
 
 qint64 解压(const QString& path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")))
+    const 档 zip(zip_open(path.toUtf8().constData(), ZIP_RDONLY, nullptr), &zip_discard);
+    zip_file_t* f = zip ? zip_fopen(zip.get(), "xl/worksheets/sheet1.xml", 0) : nullptr;
+    if (!f)
         throw std::runtime_error("cannot open the sheet part");
-    QuaZipFile f(&zip);
-    f.open(QIODevice::ReadOnly);
     static char buf[256 * 1024];
     qint64 total = 0;
-    for (qint64 n; (n = f.read(buf, sizeof buf)) > 0;)
+    for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;)
         total += n;
+    zip_fclose(f);
     return total;
 }
 

@@ -8,15 +8,14 @@
 #include "persistence/xlsx/reader.h"
 #include "shell/failure.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QList>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <zip.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 const char* const 默认[] = {
@@ -32,7 +31,8 @@ const char* const 默认[] = {
 const char* const 部件名[] = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml", "xl/workbook.xml",
                               "xl/_rels/workbook.xml.rels"};
 
-QByteArray 打包(const QByteArray& input)
+// The parts, stored (not deflated) in a zip written into memory; empty if libzip fails.
+std::string 打包(const QByteArray& input)
 {
     QList<QByteArray> pieces;
     // Split on "|||\n" by hand: QByteArray::split takes one character.
@@ -44,30 +44,53 @@ QByteArray 打包(const QByteArray& input)
             break;
         from = at + 4;
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QuaZip zip(&buffer);
-        zip.open(QuaZip::mdCreate);
-        for (int i = 0; i < 5; ++i) {
-            QuaZipFile file(&zip);
-            file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(部件名[i])), nullptr, 0, 0, 0);
-            file.write(i < pieces.size() ? pieces[i] : QByteArray(默认[i]));
-            file.close();
-        }
-        zip.close();
+    for (qsizetype i = pieces.size(); i < 5; ++i)
+        pieces.append(QByteArray(默认[i]));
+
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    if (!buffer)
+        return {};
+    zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
+    if (!zip) {
+        zip_source_free(buffer);
+        return {};
     }
-    return buffer.data();
+    zip_source_keep(buffer); // it outlives the archive, to be read after the close
+    bool ok = true;
+    for (int i = 0; i < 5 && ok; ++i) {
+        // The pieces stay until the close, when the archive is written.
+        zip_source_t* part = zip_source_buffer(zip, pieces[i].constData(), static_cast<zip_uint64_t>(pieces[i].size()), 0);
+        const zip_int64_t index = part ? zip_file_add(zip, 部件名[i], part, 0) : -1;
+        if (index < 0)
+            zip_source_free(part);
+        ok = index >= 0 && zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
+    }
+    if (!ok || zip_close(zip) < 0) {
+        zip_discard(zip);
+        zip_source_free(buffer);
+        return {};
+    }
+    std::string out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
+        out.resize(st.size);
+        if (zip_source_read(buffer, out.data(), st.size) != static_cast<zip_int64_t>(st.size))
+            out.clear();
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    return out;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer;
-    buffer.setData(input.startsWith("PK") ? input : 打包(input));
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const bool whole = size >= 2 && bytes[0] == 'P' && bytes[1] == 'K';
+    const std::string packed = whole ? std::string() : 打包(QByteArray(bytes, static_cast<qsizetype>(size)));
     try {
-        const 表摘要 sheet = 读表(buffer, 64LL * 1024 * 1024);
+        const 表摘要 sheet = whole ? 读表(bytes, size, 64LL * 1024 * 1024) : 读表(packed.data(), packed.size(), 64LL * 1024 * 1024);
         if (const auto result = ws_data(sheet)) {
             for (const 格& key : result->key_list)
                 (void)result->data_dict.value(key).显示();

@@ -2,9 +2,9 @@
 
 #include <QProcess>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <zip.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -108,15 +108,24 @@ void 删部件(部件表& parts, const QString& name)
 
 QString 写包(const QString& path, const 部件表& parts)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
+    int error = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> zip(zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error),
+                                                       &zip_discard);
+    if (!zip)
         throw std::runtime_error("cannot create the zip");
+    // The contents are read from parts when the archive is written, at its close.
     for (const 包部件& p : parts) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(p.名)) || file.write(p.内容) != p.内容.size())
+        zip_source_t* data = zip_source_buffer(zip.get(), p.内容.constData(), static_cast<zip_uint64_t>(p.内容.size()), 0);
+        const zip_int64_t index = data ? zip_file_add(zip.get(), p.名.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            zip_source_free(data);
             throw std::runtime_error("cannot write a zip entry");
-        file.close();
+        }
+        if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+            throw std::runtime_error("cannot deflate a zip entry");
     }
-    zip.close();
+    if (zip_close(zip.get()) < 0)
+        throw std::runtime_error("cannot write the zip");
+    zip.release(); // freed by its close
     return path;
 }

@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -46,28 +49,109 @@ QByteArray 笑(const QByteArray& root)
     return dtd + "]>\n";
 }
 
+// A part's text with 260 MiB of spaces after its head, made as libzip reads it.
+class 炸弹源 {
+public:
+    炸弹源(const QByteArray& head, const QByteArray& tail) : 头_(head), 尾_(tail) { zip_error_init(&错_); }
+    ~炸弹源() { zip_error_fini(&错_); }
+    炸弹源(const 炸弹源&) = delete;
+    炸弹源& operator=(const 炸弹源&) = delete;
+
+    static zip_int64_t 调(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto& me = *static_cast<炸弹源*>(self);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            me.位_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return me.读(static_cast<char*>(data), len);
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &me.错_);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->size = me.长();
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&me.错_, data, len);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&me.错_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+private:
+    static constexpr zip_uint64_t 空 = 260ULL << 20;
+    zip_uint64_t 长() const { return static_cast<zip_uint64_t>(头_.size()) + 空 + static_cast<zip_uint64_t>(尾_.size()); }
+    zip_int64_t 读(char* out, zip_uint64_t len)
+    {
+        const zip_uint64_t head = static_cast<zip_uint64_t>(头_.size());
+        const zip_uint64_t n = std::min(len, 长() - 位_);
+        for (zip_uint64_t done = 0; done < n;) {
+            const zip_uint64_t at = 位_ + done;
+            zip_uint64_t run;
+            if (at < head) {
+                run = std::min(n - done, head - at);
+                std::memcpy(out + done, 头_.constData() + at, run);
+            } else if (at < head + 空) {
+                run = std::min(n - done, head + 空 - at);
+                std::memset(out + done, ' ', run);
+            } else {
+                run = n - done;
+                std::memcpy(out + done, 尾_.constData() + (at - head - 空), run);
+            }
+            done += run;
+        }
+        位_ += n;
+        return static_cast<zip_int64_t>(n);
+    }
+
+    QByteArray 头_, 尾_;
+    zip_uint64_t 位_ = 0;
+    zip_error_t 错_;
+};
+
 // A package whose one part inflates to more than 256 MiB of white space; it is written
 // piece by piece, so the test never holds it.
 void 写炸弹(const QString& path, const QString& bombPart)
 {
-    QuaZip zip(path);
-    QVERIFY(zip.open(QuaZip::mdCreate));
     const QByteArray rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" s="1"><v>1</v></c></row>)";
-    for (const 包部件& p : 标准部件(rows, "<si><t>x</t></si>", 测试样式)) {
-        QuaZipFile file(&zip);
-        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(p.名), nullptr, 0, Z_DEFLATED, 1));
+    // The parts and the bomb's source are read when the archive is written, at its close:
+    // they outlive it.
+    const 部件表 parts = 标准部件(rows, "<si><t>x</t></si>", 测试样式);
+    std::unique_ptr<炸弹源> bomb;
+    int error = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> zip(zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error),
+                                                       &zip_discard);
+    QVERIFY(zip);
+    for (const 包部件& p : parts) {
+        zip_source_t* data = nullptr;
         if (p.名 != bombPart) {
-            file.write(p.内容);
-            continue;
+            data = zip_source_buffer(zip.get(), p.内容.constData(), static_cast<zip_uint64_t>(p.内容.size()), 0);
+        } else {
+            const qsizetype cut = p.内容.indexOf("?>") + 2; // white space before the root
+            bomb = std::make_unique<炸弹源>(p.内容.left(cut), p.内容.mid(cut));
+            data = zip_source_function(zip.get(), &炸弹源::调, bomb.get());
         }
-        const qsizetype cut = p.内容.indexOf("?>") + 2; // white space before the root
-        file.write(p.内容.left(cut));
-        const QByteArray spaces(1 << 20, ' ');
-        for (int i = 0; i < 260; ++i)
-            file.write(spaces);
-        file.write(p.内容.mid(cut));
+        QVERIFY(data);
+        const zip_int64_t index = zip_file_add(zip.get(), p.名.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            zip_source_free(data);
+        QVERIFY(index >= 0);
+        QVERIFY(zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) == 0);
     }
-    zip.close();
+    QVERIFY(bomb);
+    QVERIFY(zip_close(zip.get()) == 0);
+    zip.release(); // freed by its close
 }
 } // namespace
 

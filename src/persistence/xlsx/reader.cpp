@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QHash>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -32,31 +31,182 @@ std::string 窄(const QString& s) { return s.toStdString(); }
 
 // ---- the package ----------------------------------------------------------------------
 
+struct 放源 {
+    void operator()(zip_source_t* s) const { zip_source_free(s); }
+};
+struct 弃包 {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct 关件 {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using 源针 = std::unique_ptr<zip_source_t, 放源>;
+
+// A device as a seekable source of libzip, at the device's own positions. libzip calls it
+// from whichever thread reads the package, one at a time.
+class 设备源 {
+public:
+    explicit 设备源(QIODevice& device) : 设备_(device) { zip_error_init(&错_); }
+    ~设备源() { zip_error_fini(&错_); }
+    设备源(const 设备源&) = delete;
+    设备源& operator=(const 设备源&) = delete;
+
+    // A new source over the device; this object must outlive it.
+    源针 源()
+    {
+        zip_source_t* s = zip_source_function_create(&调, this, nullptr);
+        if (!s)
+            throw 失败("not a zip archive");
+        return 源针(s);
+    }
+
+private:
+    static zip_int64_t 调(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        return static_cast<设备源*>(self)->做(data, len, cmd);
+    }
+
+    zip_int64_t 错(int code)
+    {
+        zip_error_set(&错_, code, 0);
+        return -1;
+    }
+
+    zip_int64_t 做(void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            return 设备_.seek(0) ? 0 : 错(ZIP_ER_SEEK);
+        case ZIP_SOURCE_READ: {
+            const qint64 n = 设备_.read(static_cast<char*>(data), static_cast<qint64>(len));
+            if (n < 0)
+                return 错(ZIP_ER_READ);
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &错_);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->size = static_cast<zip_uint64_t>(设备_.size());
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&错_, data, len);
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(设备_.pos()),
+                                                                  static_cast<zip_uint64_t>(设备_.size()), data, len, &错_);
+            if (to < 0)
+                return -1;
+            return 设备_.seek(to) ? 0 : 错(ZIP_ER_SEEK);
+        }
+        case ZIP_SOURCE_TELL:
+            return 设备_.pos();
+        case ZIP_SOURCE_ACCEPT_EMPTY:
+            return 0; // an empty file is no package
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_ACCEPT_EMPTY, -1);
+        default:
+            return 错(ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    QIODevice& 设备_;
+    zip_error_t 错_;
+};
+
+// A device that the package opened for reading and closes again at its end.
+class 设备门 {
+public:
+    explicit 设备门(QIODevice& device)
+    {
+        if (device.isOpen())
+            return;
+        if (!device.open(QIODevice::ReadOnly))
+            throw 失败("cannot open the file");
+        开_ = &device;
+    }
+    ~设备门()
+    {
+        if (开_)
+            开_->close();
+    }
+    设备门(const 设备门&) = delete;
+    设备门& operator=(const 设备门&) = delete;
+
+private:
+    QIODevice* 开_ = nullptr;
+};
+
+// The package, read through libzip. Only one thread at a time may use it or a part open in
+// it: a part inflated on a thread of its own is read there alone, the reader keeping off
+// the package until that thread has ended (部件流).
 class 包 {
 public:
-    包(QIODevice& device, qint64 cap) : 包_(&device), 上限_(cap)
+    包(QIODevice& device, qint64 cap) : 门_(std::in_place, device), 上限_(cap)
     {
-        if (!包_.open(QuaZip::mdUnzip))
+        if (!device.isReadable() || device.isSequential())
             throw 失败("not a zip archive");
-        const QStringList names = 包_.getFileNameList();
-        for (const QString& name : names)
-            名_.insert(name.toLower(), name);
+        设备源_ = std::make_unique<设备源>(device);
+        打开(设备源_->源());
     }
-    bool 有(const QString& part) const { return 名_.contains(part.toLower()); }
-    QuaZip& zip() { return 包_; }
-    QString 实名(const QString& part) const
+    // A package held in memory, read where it lies.
+    包(const char* data, size_t size, qint64 cap) : 上限_(cap)
     {
-        const auto it = 名_.constFind(part.toLower());
-        if (it == 名_.constEnd())
+        if (size == 0)
+            throw 失败("not a zip archive");
+        zip_source_t* s = zip_source_buffer_create(data, size, 0, nullptr);
+        if (!s)
+            throw 失败("not a zip archive");
+        打开(源针(s));
+    }
+    bool 有(const QString& part) const { return 号_.contains(part.toLower()); }
+    zip_t* zip() { return 包_.get(); }
+    // The entry of a part; of names equal but for case, the first entry.
+    zip_uint64_t 号(const QString& part) const
+    {
+        const auto it = 号_.constFind(part.toLower());
+        if (it == 号_.constEnd())
             throw 失败("missing part " + 窄(part));
         return *it;
     }
     qint64 上限() const { return 上限_; }
 
 private:
-    QuaZip 包_;
+    void 打开(源针 source)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_t* z = zip_open_from_source(source.get(), ZIP_RDONLY, &error);
+        zip_error_fini(&error);
+        if (!z)
+            throw 失败("not a zip archive"); // the source is still ours, and freed
+        source.release(); // the archive's now
+        包_.reset(z);
+        const zip_int64_t n = zip_get_num_entries(z, 0);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+            if (!name)
+                throw 失败("unreadable part name");
+            const QString key = QString::fromUtf8(name).toLower();
+            if (!号_.contains(key))
+                号_.insert(key, static_cast<zip_uint64_t>(i));
+        }
+    }
+
+    // Destroyed in reverse order: the archive (and with it the source) before the device
+    // source it calls, the device closed last.
+    std::optional<设备门> 门_;
+    std::unique_ptr<设备源> 设备源_;
+    std::unique_ptr<zip_t, 弃包> 包_;
     qint64 上限_;
-    QHash<QString, QString> 名_;
+    QHash<QString, zip_uint64_t> 号_;
 };
 
 // One part, inflated piece by piece; more than the cap, a read error or a bad checksum at
@@ -70,13 +220,17 @@ private:
 // part) is never raised, as when the part is read in one thread.
 class 部件流 {
 public:
-    部件流(包& p, const QString& part) : 文件_(&p.zip()), 名_(窄(part)), 上限_(p.上限())
+    部件流(包& p, const QString& part) : 名_(窄(part)), 上限_(p.上限())
     {
-        QuaZipFileInfo64 info;
-        if (!p.zip().setCurrentFile(p.实名(part)) || !p.zip().getCurrentFileInfo(&info)
-            || !文件_.open(QIODevice::ReadOnly))
+        const zip_uint64_t index = p.号(part);
+        zip_stat_t info;
+        zip_stat_init(&info);
+        if (zip_stat_index(p.zip(), index, 0, &info) < 0)
             throw 失败("cannot open part " + 名_);
-        if (info.uncompressedSize <= 块长)
+        文件_.reset(zip_fopen_index(p.zip(), index, 0));
+        if (!文件_)
+            throw 失败("cannot open part " + 名_);
+        if ((info.valid & ZIP_STAT_SIZE) == 0 || info.size <= 块长)
             return;
         try {
             工_ = std::thread([this] { 干(); });
@@ -175,24 +329,23 @@ private:
         }
     }
 
-    // The next piece of the part, as much as one read gives (0 at its end).
+    // The next piece of the part, a block unless at its end (0 there). libzip compares the
+    // checksum when it reaches the end, before it gives 0; a mismatch comes as a failed read.
     size_t 填(char* buf)
     {
-        const qint64 n = 文件_.read(buf, static_cast<qint64>(块长));
-        if (n < 0)
-            throw 失败("cannot inflate part " + 名_);
+        const zip_int64_t n = zip_fread(文件_.get(), buf, 块长);
+        if (n < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(文件_.get()));
+            throw 失败(code == ZIP_ER_CRC || code == ZIP_ER_INCONS ? "part " + 名_ + " is damaged"
+                                                                 : "cannot inflate part " + 名_);
+        }
         已读_ += n;
         if (已读_ > 上限_)
             throw 失败("part " + 名_ + " inflates beyond the cap");
-        if (n == 0) {
-            文件_.close();
-            if (文件_.getZipError() != UNZ_OK)
-                throw 失败("part " + 名_ + " is damaged");
-        }
         return static_cast<size_t>(n);
     }
 
-    QuaZipFile 文件_;
+    std::unique_ptr<zip_file_t, 关件> 文件_; // closed after the inflating thread has ended
     std::string 名_;
     qint64 上限_;
     qint64 已读_ = 0; // the inflating thread's
@@ -747,11 +900,9 @@ std::vector<QString> 读共享串(包& p, const QString& part, const std::vector
     return out;
 }
 
-} // namespace
-
-表摘要 读表(QIODevice& device, qint64 cap)
+// The active sheet of an open package.
+表摘要 读包(包& p)
 {
-    包 p(device, cap);
     const 工作簿 wb = 读工作簿(p);
     const 样式表 styles(p, wb.样式部件);
 
@@ -803,6 +954,20 @@ std::vector<QString> 读共享串(包& p, const QString& part, const std::vector
         *column = std::move(kept);
     }
     return out;
+}
+
+} // namespace
+
+表摘要 读表(QIODevice& device, qint64 cap)
+{
+    包 p(device, cap);
+    return 读包(p);
+}
+
+表摘要 读表(const char* data, size_t size, qint64 cap)
+{
+    包 p(data, size, cap);
+    return 读包(p);
 }
 
 表摘要 读表(const QString& path)

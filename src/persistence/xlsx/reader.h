@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -35,5 +36,8 @@ struct 表摘要 {
 
 inline constexpr qint64 部件上限 = 256LL * 1024 * 1024;
 
+// The package on a device (opened for reading here when it is not open yet, and closed
+// again), in a file, or held in memory (read where it lies, without a copy).
 表摘要 读表(QIODevice& zip, qint64 cap = 部件上限);
 表摘要 读表(const QString& path);
+表摘要 读表(const char* data, size_t size, qint64 cap = 部件上限);

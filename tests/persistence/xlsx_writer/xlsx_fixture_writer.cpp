@@ -1,6 +1,5 @@
-// Writes a workbook with libxlsxwriter for the xlsx tests, in a process of its own:
-// libxlsxwriter links minizip, whose symbols QuaZip exports as well, so the two cannot
-// share one.
+// Writes a workbook with libxlsxwriter for the xlsx tests, in a process of its own, so
+// that the test executable links only what the reader links.
 //
 // Usage: xlsx_fixture_writer PATH shared|inline < rows
 // One row a line, cells separated by tabs: "" no cell, "#60" a number, "=A1*2" a formula,
