@@ -1,5 +1,6 @@
 #include "shell/geometry.h"
 
+#include <algorithm>
 #include <string>
 
 窗口几何 计算几何(int screenWidth, int screenHeight)
@@ -17,4 +18,37 @@ QString 几何文本(const 窗口几何& g)
     const std::string s = std::to_string(g.宽) + "x" + std::to_string(g.高) + "+"
         + std::to_string(g.x) + "+" + std::to_string(g.y);
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+namespace {
+// `pos` moved as little as possible so that [pos, pos + extent) lies in [low, high); the
+// low end wins when the extent does not fit.
+int 放入(int pos, int extent, int low, int high)
+{
+    return std::max(low, std::min(pos, high - extent));
+}
+} // namespace
+
+窗口安排 安排窗口(QSize screen, QRect available, QMargins frame, const 内容量尺& content)
+{
+    const 窗口几何 specified = 计算几何(screen.width(), screen.height());
+    const int roomW = std::max(1, available.width() - frame.left() - frame.right());
+    const int roomH = std::max(1, available.height() - frame.top() - frame.bottom());
+
+    窗口安排 out{{roomW, roomH, 0, 0}, 最小字体百分比};
+    for (int percent = 最大字体百分比; percent >= 最小字体百分比; percent -= 字体百分比步长) {
+        const int naturalW = content.自然宽(percent);
+        const int w = std::min(std::max(specified.宽, naturalW), roomW);
+        const int naturalH = content.自然高(percent, w);
+        if (naturalW <= roomW && naturalH <= roomH) {
+            out = {{w, std::min(std::max(specified.高, naturalH), roomH), 0, 0}, percent};
+            break;
+        }
+    }
+    窗口几何& g = out.几何;
+    g.x = static_cast<int>((screen.width() - g.宽) / 2.0);
+    g.y = static_cast<int>((screen.height() - g.高) / 2.0);
+    g.x = 放入(g.x, g.宽 + frame.left() + frame.right(), available.left(), available.left() + available.width());
+    g.y = 放入(g.y, g.高 + frame.top() + frame.bottom(), available.top(), available.top() + available.height());
+    return out;
 }

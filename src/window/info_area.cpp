@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include <cmath>
+
 信息区::信息区(QWidget* parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("技术内容"));
@@ -18,18 +20,34 @@
     // The scroll bar always shows, so that writing text never changes the text width.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont base(QStringLiteral("宋体"), 18);
-    base.setBold(false);
-    setFont(base);
+    设字体百分比(100);
     QPalette p = palette();
     p.setColor(QPalette::Base, QColor(QStringLiteral("wheat")));
     setPalette(p);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
+}
 
-    QFont bold(QStringLiteral("宋体"), 18);
+void 信息区::设字体百分比(int percent)
+{
+    QFont base(QStringLiteral("宋体"));
+    base.setPointSizeF(18 * percent / 100.0);
+    base.setBold(false);
+    setFont(base);
+    QFont bold = base;
     bold.setBold(true);
     tag1_.setFont(bold);
+}
+
+QSize 信息区::视口外框() const
+{
+    return size() - maximumViewportSize();
+}
+
+int 信息区::行高(const QFont& font, int lines) const
+{
+    const auto margin = static_cast<int>(std::ceil(document()->documentMargin()));
+    return QFontMetrics(font).lineSpacing() * lines + 2 * margin + 视口外框().height();
 }
 
 QTextCharFormat& 信息区::格式(标签 tag)

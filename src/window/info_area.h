@@ -29,6 +29,15 @@ public:
     // 24 lines of the base font.
     QSize sizeHint() const override;
 
+    // The base font and the start font of tag1 at `percent` % of their size.
+    void 设字体百分比(int percent);
+
+    // What the frame and the scroll bar take of the area's size: the text is the area's
+    // width less this width, its height less this height.
+    QSize 视口外框() const;
+    // The area's height when its text holds `lines` lines of `font`.
+    int 行高(const QFont& font, int lines) const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

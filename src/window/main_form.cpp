@@ -23,10 +23,17 @@
 
 namespace {
 
-QFont 字体(const char16_t* family, int points, bool bold)
+QFont 基本字体(const char16_t* family, int points, bool bold)
 {
     QFont f(QString::fromUtf16(family), points);
     f.setBold(bold);
+    return f;
+}
+
+QFont 缩放(QFont f, int percent)
+{
+    if (percent != 100)
+        f.setPointSizeF(f.pointSizeF() * percent / 100.0);
     return f;
 }
 
@@ -125,12 +132,12 @@ void 主界面::创建界面元素()
 
     // clang-format off
     const std::array<框架布局, 3> 布局 {{
-        {框架::位置参数, u"位置参数", 10, 200, {20, 25, 25, 25, 25, 25, 25, 30, 30, 20}, 字体(u"宋体", 14, true)},
-        {框架::土壤养分, u"土壤养分",  9, 200, {20, 20, 20, 20, 20, 20, 20, 20, 20},     字体(u"宋体", 18, true)},
-        {框架::产量,     u"产量",      7, 600, {50, 100, 100, 100, 100, 100, 100},       字体(u"宋体", 16, true)},
+        {框架::位置参数, u"位置参数", 10, 200, {20, 25, 25, 25, 25, 25, 25, 30, 30, 20}, 基本字体(u"宋体", 14, true)},
+        {框架::土壤养分, u"土壤养分",  9, 200, {20, 20, 20, 20, 20, 20, 20, 20, 20},     基本字体(u"宋体", 18, true)},
+        {框架::产量,     u"产量",      7, 600, {50, 100, 100, 100, 100, 100, 100},       基本字体(u"宋体", 16, true)},
     }};
     // clang-format on
-    const QFont 标题字体 = 字体(u"宋体", 14, false);
+    const QFont 标题字体 = 基本字体(u"宋体", 14, false);
     for (const 框架布局& l : 布局) {
         auto* frame = new QFrame(central);
         frame->setObjectName(QString::fromUtf16(l.名称));
@@ -151,7 +158,7 @@ void 主界面::创建界面元素()
             caption->setObjectName(d.名称.toString() + QStringLiteral("Label"));
             着色(caption, QPalette::Window, 背景色[1], true);
             caption->setTextFormat(Qt::PlainText);
-            caption->setFont(标题字体);
+            设字体(caption, 标题字体);
             caption->setAlignment(Qt::AlignCenter);
             caption->setContentsMargins(d.标题间距, d.标题间距, d.标题间距, d.标题间距);
             grid->addWidget(caption, d.行 - 1, d.列);
@@ -160,7 +167,7 @@ void 主界面::创建界面元素()
             QWidget* input = nullptr;
             if (d.件 == 控件::下拉框) {
                 auto* combo = new 字段<QComboBox>(frame, d.宽度);
-                combo->setFont(l.字段字体);
+                设字体(combo, l.字段字体);
                 着色(combo, QPalette::Text, u"red");
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
@@ -173,7 +180,7 @@ void 主界面::创建界面元素()
                 input = combo;
             } else {
                 auto* edit = new 字段<QLineEdit>(frame, d.宽度);
-                edit->setFont(l.字段字体);
+                设字体(edit, l.字段字体);
                 着色(edit, QPalette::Text, u"red");
                 edit->setAlignment(Qt::AlignCenter);
                 edit->setText(d.初值.toString());
@@ -194,7 +201,6 @@ void 主界面::创建界面元素()
 
     技术内容_ = new 信息区(central);
     技术内容_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    技术内容_->setMinimumHeight(QFontMetrics(技术内容_->font()).lineSpacing() * 3);
     技术内容_->setMaximumHeight(技术内容_->sizeHint().height());
     stack->addSpacing(2);
     stack->addWidget(技术内容_, 1);
@@ -210,7 +216,7 @@ void 主界面::建菜单()
 {
     mainmenubar_ = new QMenuBar(master_);
     mainmenubar_->setObjectName(QStringLiteral("mainmenubar"));
-    mainmenubar_->setFont(字体(u"宋体", 18, true));
+    设字体(mainmenubar_, 基本字体(u"宋体", 18, true));
     mainmenubar_->setNativeMenuBar(false);
     mainmenubar_->setStyleSheet(菜单样式);
     master_->setMenuBar(mainmenubar_);
@@ -252,12 +258,12 @@ void 主界面::建技术框()
     title->setObjectName(QStringLiteral("技术标签1"));
     着色(title, QPalette::WindowText, u"green");
     title->setTextFormat(Qt::PlainText);
-    title->setFont(字体(u"宋体", 28, true));
+    设字体(title, 基本字体(u"宋体", 28, true));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 10, 0, 10);
     grid->addWidget(title, 0, 0, 1, 7);
 
-    const QFont buttonFont = 字体(u"华文黑体", 18, true);
+    const QFont buttonFont = 基本字体(u"华文黑体", 18, true);
     for (size_t n = 0; n < 技术按钮.size(); ++n) {
         const QStringView label = 技术按钮[n];
         处理函数 handler = &平衡施肥;
@@ -269,9 +275,8 @@ void 主界面::建技术框()
             }
         auto* button = new QPushButton(label.toString(), frame);
         button->setObjectName(label.toString());
-        button->setFont(buttonFont);
+        设字体(button, buttonFont);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        button->setMinimumWidth(30);
         connect(button, &QPushButton::clicked, this, [this, name, handler] {
             运行(name, [this, handler] {
                 auto c = 命令上下文();
@@ -282,6 +287,62 @@ void 主界面::建技术框()
         grid->addWidget(button, 1 + i / 7, i % 7);
     }
     static_cast<QVBoxLayout*>(parentWidget()->layout())->addWidget(frame);
+}
+
+QFont 主界面::字体(const char16_t* family, int points, bool bold) const
+{
+    return 缩放(基本字体(family, points, bold), 字体百分比_);
+}
+
+void 主界面::设字体(QWidget* w, const QFont& base)
+{
+    w->setFont(缩放(base, 字体百分比_));
+    字体表_.emplace_back(w, base);
+}
+
+void 主界面::设字体百分比(int percent)
+{
+    if (percent == 字体百分比_)
+        return;
+    字体百分比_ = percent;
+    for (const auto& [w, base] : 字体表_)
+        w->setFont(缩放(base, percent));
+    技术内容_->设字体百分比(percent);
+    技术内容_->setMaximumHeight(技术内容_->sizeHint().height());
+}
+
+namespace {
+// The minimum size of the window's content after a change of fonts. Laid out only when the
+// event loop runs, the layouts still hold the sizes of the fonts before: each frame's
+// layout and its place in the stack are invalidated first.
+QSize 内容最小尺寸(QWidget* central)
+{
+    central->ensurePolished();
+    for (QObject* child : central->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) {
+            if (w->layout())
+                w->layout()->invalidate();
+            w->updateGeometry();
+        }
+    central->layout()->invalidate();
+    return central->layout()->minimumSize();
+}
+} // namespace
+
+int 主界面::自然宽() const
+{
+    mainmenubar_->ensurePolished();
+    return std::max(内容最小尺寸(master_->centralWidget()).width(), mainmenubar_->sizeHint().width());
+}
+
+int 主界面::自然高(int width)
+{
+    // The body font that the information area will take at this width.
+    const int textWidth = width - 技术内容_->视口外框().width();
+    const QFont body = 字体(u"宋体", 选宽度档(textWidth).正文字号, false);
+    技术内容_->setMinimumHeight(std::min(技术内容_->行高(body, 4), 技术内容_->maximumHeight()));
+    mainmenubar_->ensurePolished();
+    return mainmenubar_->sizeHint().height() + 内容最小尺寸(master_->centralWidget()).height();
 }
 
 上下文 主界面::命令上下文()
@@ -344,6 +405,7 @@ void 主界面::resize(int w)
     const QString banner = 横幅();
     const 宽度档 档 = 选宽度档(w);
     QTextCharFormat& tag2 = 技术内容_->格式(标签::tag2);
+    // The brackets choose by width alone; their fonts follow the window's font factor.
     tag2.setFont(字体(u"宋体", 档.横幅字号, false));
     tag2.setForeground(QColor(QStringLiteral("red")));
     QTextCharFormat& tag1 = 技术内容_->格式(标签::tag1);

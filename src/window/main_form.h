@@ -11,6 +11,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QMainWindow;
 class QMenuBar;
@@ -41,6 +43,19 @@ public:
     // The open-file dialog of the import; tests replace it.
     std::function<QString()> 选择文件;
 
+    // Every font of the window at `percent` % of the size its layout gives it (the
+    // information area's bracket fonts included, from the next size change on).
+    void 设字体百分比(int percent);
+    int 字体百分比() const { return 字体百分比_; }
+
+    // The window's natural size with the current fonts: the least client width at which
+    // every stage button, caption, the heading and the menu bar show their whole text
+    // (entries down to their own minimum), and the client height with every row at its size
+    // hint and the information area four body lines high, for a window `width` wide. The
+    // latter also sets the area's minimum height to those four lines.
+    int 自然宽() const;
+    int 自然高(int width);
+
     QWidget* 输入框(参数 field) const { return 输入_[static_cast<size_t>(序号(field))]; }
     信息区* 技术内容() const { return 技术内容_; }
     const QString& back_path() const { return back_path_; }
@@ -48,6 +63,8 @@ public:
 
 private:
     void 创建界面元素();
+    QFont 字体(const char16_t* family, int points, bool bold) const;
+    void 设字体(QWidget* w, const QFont& base);
     void 建菜单();
     void 建技术框();
     上下文 命令上下文();
@@ -58,4 +75,7 @@ private:
     QMenuBar* mainmenubar_ = nullptr;
     信息区* 技术内容_ = nullptr;
     QString welcome_text2_;
+    int 字体百分比_ = 100;
+    // Each widget that takes a font of the layout, with that font at 100 %.
+    std::vector<std::pair<QWidget*, QFont>> 字体表_;
 };

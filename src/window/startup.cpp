@@ -7,17 +7,38 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWindow>
 
 主窗口 启动(const std::function<QString()>& 找数据文件夹)
 {
     auto window = std::make_unique<QMainWindow>();
+    // Sizes in device-independent pixels: under a scaled display (Windows at 125 %, 150 %,
+    // QT_SCALE_FACTOR) the logical screen, on which fonts in points keep their size.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect s = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const 窗口几何 g = 计算几何(s.width(), s.height());
+    const QRect available = screen ? screen->availableGeometry() : s;
     const QString back_path = 找数据文件夹();
     auto* form = new 主界面(window.get(), back_path);
     window->setWindowTitle(app_name);
-    window->resize(g.宽, g.高);
-    window->move(s.x() + g.x, s.y() + g.y);
+
+    // The frame that the window system puts around the client area, known once the
+    // native window exists (none on a window system without decorations).
+    window->winId();
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const 内容量尺 content{
+        [form](int percent) {
+            form->设字体百分比(percent);
+            return form->自然宽();
+        },
+        [form](int percent, int width) {
+            form->设字体百分比(percent);
+            return form->自然高(width);
+        },
+    };
+    const 窗口安排 a = 安排窗口(s.size(), available.translated(-s.topLeft()), frame, content);
+    form->设字体百分比(a.字体百分比);
+    form->自然高(a.几何.宽); // the information area's minimum for the chosen width
+    window->resize(a.几何.宽, a.几何.高);
+    window->move(s.x() + a.几何.x, s.y() + a.几何.y);
     return {std::move(window), form};
 }

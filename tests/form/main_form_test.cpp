@@ -1,5 +1,6 @@
 #include "window/main_form.h"
 #include "form/welcome.h"
+#include "shell/geometry.h"
 #include "window/fonts.h"
 #include "window/startup.h"
 #include "support/test_main.h"
@@ -13,11 +14,13 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -49,12 +52,29 @@ private Q_SLOTS:
     }
     void cleanup() { root_ = {}; }
 
+    // The geometry is the rule's answer for this screen and this window's own content (the
+    // screens test goes through the users' screens, one process each).
     void title_and_geometry()
     {
         QCOMPARE(root_.窗口->windowTitle(), u"青垄宝典"_s);
-        const QRect screen = root_.窗口->screen()->geometry();
-        QCOMPARE(root_.窗口->width(), static_cast<int>(screen.width() * 0.8));
-        QCOMPARE(root_.窗口->height(), static_cast<int>(screen.height() * 0.6));
+        const QScreen* screen = root_.窗口->screen();
+        const QRect available = screen->availableGeometry();
+        QVERIFY(available.contains(root_.窗口->frameGeometry()));
+        主界面* form = root_.界面;
+        const 内容量尺 content{
+            [form](int p) {
+                form->设字体百分比(p);
+                return form->自然宽();
+            },
+            [form](int p, int width) {
+                form->设字体百分比(p);
+                return form->自然高(width);
+            },
+        };
+        const 窗口安排 a = 安排窗口(screen->geometry().size(), available, root_.窗口->windowHandle()->frameMargins(), content);
+        QCOMPARE(a.字体百分比, form->字体百分比());
+        QCOMPARE(root_.窗口->size(), QSize(a.几何.宽, a.几何.高));
+        QCOMPARE(root_.窗口->frameGeometry().topLeft(), QPoint(a.几何.x, a.几何.y));
     }
 
     void fields_show_their_start_values()
@@ -166,9 +186,10 @@ private Q_SLOTS:
         const QTextBlock banner = area->document()->findBlockByNumber(1);
         const QTextCharFormat f = banner.begin().fragment().charFormat();
         QCOMPARE(f.foreground().color(), QColor(u"red"_s));
-        QCOMPARE(f.font().pointSize(), b.横幅字号);
+        const double factor = root_.界面->字体百分比() / 100.0;
+        QCOMPARE(f.font().pointSizeF(), b.横幅字号 * factor);
         const QTextCharFormat body = area->document()->findBlockByNumber(3).begin().fragment().charFormat();
-        QCOMPARE(body.font().pointSize(), b.正文字号);
+        QCOMPARE(body.font().pointSizeF(), b.正文字号 * factor);
         QVERIFY(!body.font().bold());
     }
 
