@@ -19,7 +19,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -39,7 +44,8 @@ QFont 缩放(QFont f, int percent)
 
 // A field asks for a width of N characters of its font (0: the toolkit's default), but
 // may shrink below it, as the window's geometry comes from the screen and not from its
-// content.
+// content: down to two characters, and a drop-down never below the width at which its
+// longest choice shows whole.
 template <typename Base>
 class 字段 final : public Base {
 public:
@@ -54,7 +60,22 @@ public:
     QSize minimumSizeHint() const override
     {
         QSize s = Base::minimumSizeHint();
-        s.setWidth(QFontMetrics(this->font()).horizontalAdvance(QLatin1Char('0')) * 2 + 12);
+        const QFontMetrics metrics(this->font());
+        int width = metrics.horizontalAdvance(QLatin1Char('0')) * 2 + 12;
+        if constexpr (std::is_same_v<Base, QComboBox>) {
+            // Measured here, with the current font: the toolkit keeps the minimum of the
+            // first font.
+            int text = 0;
+            for (int i = 0; i < this->count(); ++i)
+                text = std::max(text, metrics.horizontalAdvance(this->itemText(i)));
+            if (text > 0) {
+                QStyleOptionComboBox option;
+                this->initStyleOption(&option);
+                width = std::max(width, this->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                                        QSize(text, metrics.height()), this).width());
+            }
+        }
+        s.setWidth(width);
         return s;
     }
 

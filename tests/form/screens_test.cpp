@@ -103,7 +103,8 @@ private Q_SLOTS:
             QCOMPARE(几何文本({client.width(), client.height(), frame.x(), frame.y()}), geometry);
 
         // No widget squeezed: captions, heading, buttons and the menu bar at their size hint,
-        // fields at the height of their hint and at least their own minimum width.
+        // fields at the height of their hint and at least their own minimum width, which
+        // leaves room for their values.
         int buttons = 0;
         int labels = 0;
         int fields = 0;
@@ -117,6 +118,9 @@ private Q_SLOTS:
                 ++fields;
                 QVERIFY2(size.height() >= hint.height(), qPrintable(what));
                 QVERIFY2(size.width() >= 尺寸(v[u"minimumHint"_s]).width(), qPrintable(what));
+                // and the value shows whole
+                QVERIFY2(v[u"textWidth"_s].toInt() <= v[u"textRoom"_s].toInt(),
+                         qPrintable(what + u", text %1 px in %2 px"_s.arg(v[u"textWidth"_s].toInt()).arg(v[u"textRoom"_s].toInt())));
             } else {
                 labels += kind == u"label" ? 1 : 0;
                 buttons += kind == u"button" ? 1 : 0;

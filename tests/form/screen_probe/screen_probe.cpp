@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -106,7 +107,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < 参数个数; ++i) {
         QWidget* w = form->输入框(第(i));
         auto* combo = qobject_cast<QComboBox*>(w);
-        widgets << 部件(w, QStringLiteral("field"), combo ? combo->currentText() : static_cast<QLineEdit*>(w)->text());
+        QLineEdit* edit = combo ? combo->lineEdit() : static_cast<QLineEdit*>(w);
+        QJsonObject field = 部件(w, QStringLiteral("field"), edit->text());
+        // The room that the line edit gives its text: inside its frame, less the margin it
+        // keeps on either side.
+        const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        field.insert(u"textRoom"_s, edit->width() - 2 * frame - 4);
+        field.insert(u"textWidth"_s, QFontMetrics(edit->font()).horizontalAdvance(edit->text()));
+        widgets << field;
     }
     QMenuBar* bar = window->menuBar();
     widgets << 部件(bar, QStringLiteral("menu"), QString());
