@@ -1,181 +1,41 @@
 #include "persistence/backup.h"
 
 #include "form/numbers.h"
+#include "persistence/backup_json.h"
+#include "shell/diagnostic.h"
 #include "shell/failure.h"
 
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-
 #include <algorithm>
-#include <limits>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-namespace {
-
-void 写字符串(QByteArray& out, const QString& text)
-{
-    static constexpr char 十六进制[] = "0123456789abcdef";
-    out += '"';
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        switch (c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\b': out += "\\b"; break;
-        case u'\f': out += "\\f"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        default:
-            if (c >= 0x20 && c <= 0x7E) {
-                out += static_cast<char>(c);
-            } else {
-                out += "\\u";
-                for (int shift = 12; shift >= 0; shift -= 4)
-                    out += 十六进制[(c >> shift) & 0xF];
-            }
-        }
-    }
-    out += '"';
-}
-
-void 写缺失(QByteArray& out) { 写字符串(out, 缺失); }
-
-// How a number item of the file shows in a field. An integer literal stays as its digits
-// (85 -> "85"); anything with a point, an exponent or a NaN/Infinity word is a double and
-// shows by the double rule (6E1 -> "60.0").
-QString 数的文本(std::string_view literal)
-{
-    const bool 负 = !literal.empty() && literal.front() == '-';
-    const std::string_view body = 负 ? literal.substr(1) : literal;
-    if (!body.empty() && body.find_first_not_of("0123456789") == std::string_view::npos) {
-        if (body == "0")
-            return QStringLiteral("0"); // an integer has no negative zero
-        return QString::fromLatin1(literal.data(), static_cast<qsizetype>(literal.size()));
-    }
-    if (body.find('N') != std::string_view::npos)
-        return 显示小数(std::numeric_limits<double>::quiet_NaN());
-    if (body.find('I') != std::string_view::npos)
-        return 显示小数(负 ? -std::numeric_limits<double>::infinity()
-                           : std::numeric_limits<double>::infinity());
-    const QString text = QString::fromLatin1(literal.data(), static_cast<qsizetype>(literal.size()));
-    const std::optional<double> value = 读数(text);
-    return value ? 显示小数(*value) : text; // the parser only hands over JSON numbers
-}
-
-// Collects the items of a top-level array as field texts. Anything else at the top level
-// stops the parse, so that the form is left as it is. Nested arrays and objects become
-// their JSON text, written the way the save writes: ", " and ": " as separators.
-class 收集器 : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 收集器> {
-public:
-    std::vector<QString> 项;
-
-    bool Null() { return 标量(QStringLiteral("null")); }
-    bool Bool(bool b) { return 标量(b ? QStringLiteral("true") : QStringLiteral("false")); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
-    {
-        return 标量(数的文本(std::string_view(s, n)));
-    }
-    bool String(const char* s, rapidjson::SizeType n, bool)
-    {
-        const QString text = QString::fromUtf8(s, static_cast<qsizetype>(n));
-        if (深度_ == 1) {
-            项.push_back(text);
-            return true;
-        }
-        if (深度_ == 0)
-            return false;
-        值前();
-        写字符串(嵌套_, text);
-        return true;
-    }
-    bool Key(const char* s, rapidjson::SizeType n, bool)
-    {
-        值前();
-        写字符串(嵌套_, QString::fromUtf8(s, static_cast<qsizetype>(n)));
-        嵌套_ += ": ";
-        键后_ = true;
-        return true;
-    }
-    bool StartArray()
-    {
-        if (深度_ == 0) {
-            深度_ = 1;
-            return true;
-        }
-        return 开始('[');
-    }
-    bool EndArray(rapidjson::SizeType)
-    {
-        if (深度_ == 1) {
-            深度_ = 0;
-            return true;
-        }
-        return 结束(']');
-    }
-    bool StartObject() { return 深度_ != 0 && 开始('{'); }
-    bool EndObject(rapidjson::SizeType) { return 结束('}'); }
-
-private:
-    int 深度_ = 0;         // 0 outside the top array, 1 inside it, more inside an item
-    QByteArray 嵌套_;      // JSON text of the nested item being read
-    std::vector<bool> 有项_; // per open nested container: holds a value already
-    bool 键后_ = false;    // an object key was just written
-
-    bool 标量(const QString& text)
-    {
-        if (深度_ == 0)
-            return false;
-        if (深度_ == 1) {
-            项.push_back(text);
-            return true;
-        }
-        值前();
-        嵌套_ += text.toLatin1();
-        return true;
-    }
-    void 值前()
-    {
-        if (深度_ < 2)
-            return;
-        if (!键后_ && 有项_.back())
-            嵌套_ += ", ";
-        有项_.back() = true;
-        键后_ = false;
-    }
-    bool 开始(char bracket)
-    {
-        if (深度_ == 1)
-            嵌套_.clear();
-        else
-            值前();
-        嵌套_ += bracket;
-        有项_.push_back(false);
-        ++深度_;
-        return true;
-    }
-    bool 结束(char bracket)
-    {
-        嵌套_ += bracket;
-        有项_.pop_back();
-        --深度_;
-        if (深度_ == 1)
-            项.push_back(QString::fromLatin1(嵌套_));
-        return true;
-    }
-};
-
-} // namespace
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 QString 备份文件路径(const QString& back_path) { return back_path + QStringLiteral("/backdata.txt"); }
+
+QString 未还原副本路径(const QString& back_path) { return back_path + QStringLiteral("/backdata-unrestored.txt"); }
 
 QByteArray 编码备份(const 表单& form)
 {
@@ -187,17 +47,14 @@ QByteArray 编码备份(const 表单& form)
             out += ", ";
         const QString text = form.值(d.字段);
         if (d.框 == 框架::位置参数) {
-            if (是空白文本(text))
-                写缺失(out);
-            else
-                写字符串(out, text);
+            写JSON字符串(out, 是空白文本(text) ? 缺失 : text);
         } else if (d.类 == 种类::数值) {
             if (const std::optional<double> value = 读数(text))
                 out += 显示小数(*value).toLatin1();
             else
-                写缺失(out);
+                写JSON字符串(out, 缺失);
         } else {
-            写字符串(out, text);
+            写JSON字符串(out, text);
         }
     }
     out += ']';
@@ -206,73 +63,198 @@ QByteArray 编码备份(const 表单& form)
 
 namespace {
 
-// One try: writes the temporary file and renames it over the old one. False when only the
-// rename failed (the temporary file is then gone and the old file untouched); a failure
-// to create or write the temporary file throws.
+QString 系统错误(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+QString 同步文件(int handle)
+{
+    if (handle < 0)
+        return QStringLiteral("the file has no handle");
+#ifdef Q_OS_WIN
+    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    if (h == INVALID_HANDLE_VALUE || !FlushFileBuffers(h))
+        return QStringLiteral("FlushFileBuffers failed (error %1)").arg(GetLastError());
+    return {};
+#else
+#if defined(__linux__)
+    const int r = fdatasync(handle);
+#else
+    const int r = fsync(handle);
+#endif
+    return r == 0 ? QString() : 系统错误(errno);
+#endif
+}
+
+QString 同步文件夹([[maybe_unused]] const QString& folder)
+{
+#ifdef Q_OS_WIN
+    // NTFS journals the rename; a folder cannot be flushed through a plain handle.
+    return {};
+#else
+    const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 系统错误(errno);
+    QString why;
+    // A file system that cannot sync a folder (EINVAL) has nothing to sync.
+    if (fsync(fd) != 0 && errno != EINVAL)
+        why = 系统错误(errno);
+    ::close(fd);
+    return why;
+#endif
+}
+
+std::atomic<QString (*)(int)> 文件同步{&同步文件};
+std::atomic<QString (*)(const QString&)> 文件夹同步{&同步文件夹};
+
+// Backup files that the start could not restore and that no save has kept since.
+QMutex 未还原锁;
+QSet<QString> 未还原文件;
+
+void 标记未还原(const QString& path, bool unrestored)
+{
+    QMutexLocker lock(&未还原锁);
+    if (unrestored)
+        未还原文件.insert(path);
+    else
+        未还原文件.remove(path);
+}
+
+bool 是未还原(const QString& path)
+{
+    QMutexLocker lock(&未还原锁);
+    return 未还原文件.contains(path);
+}
+
+// One try: writes the temporary file, syncs it and renames it over the old one. False
+// when only the rename failed (the temporary file is then gone and the old file
+// untouched); a failure to create, write or sync the temporary file throws.
 bool 写入并替换(const QString& path, const QByteArray& bytes, QString& why)
 {
-    // write() is buffered and commit() does not report a failed final flush, so both are
-    // checked here.
+    // write() is buffered, commit() does not report a failed final flush and ignores a
+    // failed sync: all three are checked here.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw 失败("cannot create the backup file: " + file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const std::string reason = file.errorString().toStdString();
+        throw 失败("cannot create " + QFileInfo(path).fileName().toStdString() + ": " + file.errorString().toStdString());
+    const auto 放弃 = [&](const QString& reason, const char* what) {
         file.cancelWriting();
         file.commit();
-        throw 失败("cannot write the backup file: " + reason);
-    }
+        throw 失败(std::string(what) + QFileInfo(path).fileName().toStdString() + ": " + reason.toStdString());
+    };
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        放弃(file.errorString(), "cannot write ");
+    if (const QString failed = 文件同步.load()(file.handle()); !failed.isEmpty())
+        放弃(failed, "cannot sync ");
     if (file.commit())
         return true;
     why = file.errorString();
     return false;
 }
 
+// Writes path whole and durably, replacing what it held.
+void 写入(const QString& path, const QString& folder, const QByteArray& bytes)
+{
+    // On Windows the rename fails while another program (a sync client, a virus scanner,
+    // an editor) holds the old file open without delete sharing, mostly for a moment only:
+    // the save tries again for about a second before it gives up.
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    while (!写入并替换(path, bytes, why)) {
+        if (clock.elapsed() >= 替换重试毫秒)
+            throw 失败("cannot replace " + QFileInfo(path).fileName().toStdString() + ": " + why.toStdString());
+        QThread::msleep(50);
+    }
+    if (const QString failed = 文件夹同步.load()(folder); !failed.isEmpty())
+        throw 失败("cannot sync the data folder after replacing " + QFileInfo(path).fileName().toStdString() + ": "
+                   + failed.toStdString());
+}
+
+QString 文件夹名(const QString& back_path)
+{
+    return QStringLiteral("data folder \"%1\"").arg(back_path);
+}
+
+// The file that the start could not restore, kept before the first save replaces it: a
+// copy when it can be read now (a lock or glitch at start has passed), else moved aside
+// whole. Gone or a folder: nothing to keep.
+void 留存未还原(const QString& back_path, const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        标记未还原(path, false);
+        return;
+    }
+    const QString copy = 未还原副本路径(back_path);
+    QFile old(path);
+    std::optional<QByteArray> bytes;
+    if (old.open(QIODevice::ReadOnly)) {
+        QByteArray all = old.readAll();
+        if (old.error() == QFileDevice::NoError)
+            bytes = std::move(all);
+        old.close();
+    }
+    if (bytes) {
+        写入(copy, back_path, *bytes);
+    } else {
+        QFile::remove(copy);
+        if (!QFile::rename(path, copy))
+            throw 失败("cannot keep backdata.txt, which the start could not restore: " + old.errorString().toStdString());
+    }
+    标记未还原(path, false);
+    诊断(QStringLiteral("备份"), 文件夹名(back_path)
+             + QStringLiteral(": backdata.txt, which the start could not restore, is kept whole as "
+                              "backdata-unrestored.txt"));
+}
+
 } // namespace
+
+备份同步 系统同步() { return {&同步文件, &同步文件夹}; }
+
+备份同步 换同步(备份同步 calls)
+{
+    return {文件同步.exchange(calls.文件), 文件夹同步.exchange(calls.文件夹)};
+}
 
 void 备份(const 表单& form, const QString& back_path)
 {
     const QByteArray bytes = 编码备份(form);
     const QString path = 备份文件路径(back_path);
-    // The new content goes to a temporary file beside the old one and replaces it by a
-    // rename, so an interrupted or failed save leaves the previous file whole. On Windows
-    // the rename fails while another program (a sync client, a virus scanner, an editor)
-    // holds the old file open without delete sharing, mostly for a moment only: the save
-    // tries again for about a second before it gives up.
-    QElapsedTimer clock;
-    clock.start();
-    QString why;
-    for (;;) {
-        if (写入并替换(path, bytes, why))
-            return;
-        if (clock.elapsed() >= 替换重试毫秒)
-            break;
-        QThread::msleep(50);
-    }
-    throw 失败("cannot replace the backup file: " + why.toStdString());
+    if (是未还原(path))
+        留存未还原(back_path, path);
+    写入(path, back_path, bytes);
+}
+
+还原报告 读回备份(表单& form, const QString& back_path)
+{
+    const QString path = 备份文件路径(back_path);
+    const auto 未还原 = [&](const QString& why) {
+        // A folder in the file's place holds no plot, and no save can replace it.
+        标记未还原(path, QFileInfo(path).isFile());
+        return 还原报告{还原情况::未还原, why};
+    };
+    QFile file(path);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {还原情况::无文件, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return 未还原(QStringLiteral("cannot be opened (%1)").arg(file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return 未还原(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+
+    const 备份项 items = 解码备份(data);
+    if (!items.项)
+        return 未还原(QStringLiteral("is not a JSON array (%1, %2 bytes)").arg(items.原因).arg(data.size()));
+    标记未还原(path, false);
+    const size_t n = std::min(items.项->size(), static_cast<size_t>(参数个数));
+    for (size_t i = 0; i < n; ++i)
+        form.设值(第(static_cast<int>(i)), (*items.项)[i]);
+    if (n < static_cast<size_t>(参数个数))
+        return {还原情况::不全, QStringLiteral("holds only %1 of %2 items").arg(n).arg(参数个数)};
+    return {还原情况::已还原, {}};
 }
 
 void 还原(表单& form, const QString& back_path)
 {
-    QFile file(备份文件路径(back_path));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return;
-
-    收集器 items;
-    rapidjson::MemoryStream stream(data.constData(), static_cast<size_t>(data.size()));
-    rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag
-        | rapidjson::kParseNanAndInfFlag;
-    // The stream ends at the first NUL byte; a NUL before the real end is not JSON either.
-    if (reader.Parse<flags>(stream, items).IsError() || stream.Tell() != static_cast<size_t>(data.size()))
-        return;
-
-    const size_t n = std::min(items.项.size(), static_cast<size_t>(参数个数));
-    for (size_t i = 0; i < n; ++i)
-        form.设值(第(static_cast<int>(i)), items.项[i]);
-    if (n < static_cast<size_t>(参数个数))
-        throw 失败("the backup file holds only " + std::to_string(n) + " items");
+    const 还原报告 report = 读回备份(form, back_path);
+    if (report.情况 == 还原情况::不全)
+        throw 失败("the backup file " + report.原因.toStdString());
 }

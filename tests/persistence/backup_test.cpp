@@ -195,6 +195,27 @@ private Q_SLOTS:
         QTest::newRow("nested") << 参数::地块 << QByteArray(R"([[], {"k" : [2.50, "\u00e9"], "n": null}, {}])")
                                 << uR"([[], {"k": [2.5, "\u00e9"], "n": null}, {}])"_s
                                 << QByteArray("\"[[], {\\\"k\\\": [2.5, \\\"\\\\u00e9\\\"], \\\"n\\\": null}, {}]\"");
+        // Every code unit comes back as the save wrote it, a lone surrogate too.
+        QTest::newRow("lone high surrogate") << 参数::经度 << QByteArray(R"("\ud800")") << QString(QChar(0xD800))
+                                             << QByteArray(R"("\ud800")");
+        QTest::newRow("lone low surrogate inside") << 参数::地块 << QByteArray(R"("a\udfffb")")
+                                                   << (u"a"_s + QChar(0xDFFF) + u"b"_s) << QByteArray(R"("a\udfffb")");
+        QTest::newRow("pair in the wrong order") << 参数::氮肥 << QByteArray(R"("\udd5c\ud83e")")
+                                                 << (QString(QChar(0xDD5C)) + QChar(0xD83E)) << QByteArray(R"("\udd5c\ud83e")");
+        QTest::newRow("high surrogate before a letter") << 参数::屯 << QByteArray(R"("\uD83Ex")") << (QString(QChar(0xD83E)) + u"x"_s)
+                                                        << QByteArray(R"("\ud83ex")");
+        QTest::newRow("NUL, U+2028, noncharacter") << 参数::微肥 << QByteArray(R"("\u0000\u2028\uffff")")
+                                                   << (QString(QChar(0)) + QChar(0x2028) + QChar(0xFFFF))
+                                                   << QByteArray(R"("\u0000\u2028\uffff")");
+        QTest::newRow("largest double") << 参数::目标产量 << QByteArray("1.7976931348623157e+308") << u"1.7976931348623157e+308"_s
+                                        << QByteArray("1.7976931348623157e+308");
+        QTest::newRow("smallest subnormal") << 参数::速效硼 << QByteArray("5e-324") << u"5e-324"_s << QByteArray("5e-324");
+        QTest::newRow("too large by hand reads as infinity") << 参数::速效氮 << QByteArray("1e999") << u"Infinity"_s
+                                                             << QByteArray(R"("--")");
+        QTest::newRow("400 digits stay digits") << 参数::海拔 << QByteArray(400, '9') << QString(400, u'9')
+                                                << ('"' + QByteArray(400, '9') + '"');
+        QTest::newRow("Inf") << 参数::地块 << QByteArray("-Inf") << u"-Infinity"_s << QByteArray(R"("-Infinity")");
+        QTest::newRow("white space around items") << 参数::地块 << QByteArray(" \t\r\n\"x\" ") << u"x"_s << QByteArray(R"("x")");
     }
     void restores_item()
     {
@@ -247,6 +268,29 @@ private Q_SLOTS:
         QTest::newRow("string") << 0 << QByteArray(R"("--")");
         QTest::newRow("single quotes") << 0 << QByteArray("['a']");
         QTest::newRow("deep nesting") << 0 << QByteArray(100000, '[');
+        QTest::newRow("leading zero") << 0 << 行({{10, "01"}});
+        QTest::newRow("point without digits") << 0 << 行({{10, "1."}});
+        QTest::newRow("point first") << 0 << 行({{10, ".5"}});
+        QTest::newRow("plus sign") << 0 << 行({{10, "+1"}});
+        QTest::newRow("bare minus") << 0 << 行({{10, "-"}});
+        QTest::newRow("exponent without digits") << 0 << 行({{10, "1e+"}});
+        QTest::newRow("hexadecimal") << 0 << 行({{10, "0x10"}});
+        QTest::newRow("word cut short") << 0 << 行({{10, "Infinit"}});
+        QTest::newRow("lower-case word") << 0 << 行({{10, "nan"}});
+        QTest::newRow("cut literal") << 0 << 行({{6, "tru"}});
+        QTest::newRow("trailing comma") << 0 << QByteArray(R"(["a",])");
+        QTest::newRow("empty item") << 0 << QByteArray(R"(["a",,"b"])");
+        QTest::newRow("unknown escape") << 0 << 行({{6, R"("\x41")"}});
+        QTest::newRow("short \\u escape") << 0 << 行({{6, R"("\u12")"}});
+        QTest::newRow("\\u escape with a non-hex digit") << 0 << 行({{6, R"("\u12g4")"}});
+        QTest::newRow("raw tab in a string") << 0 << 行({{6, "\"a\tb\""}});
+        QTest::newRow("raw NUL in a string") << 0 << 行({{6, QByteArray("\"a\0b\"", 5)}});
+        QTest::newRow("cut inside an escape") << 0 << QByteArray("[\"\\u00");
+        QTest::newRow("object key without quotes") << 0 << 行({{6, "{a: 1}"}});
+        QTest::newRow("object without colon") << 0 << 行({{6, R"({"a" 1})"}});
+        QTest::newRow("unclosed nested array") << 0 << 行({{6, "[1, 2"}});
+        QTest::newRow("mismatched brackets") << 0 << 行({{6, "[1}"}});
+        QTest::newRow("byte-order mark") << 0 << "\xef\xbb\xbf" + 起始行;
     }
     void unreadable_file_changes_nothing()
     {

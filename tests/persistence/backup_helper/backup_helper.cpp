@@ -4,6 +4,8 @@
 //   backup_helper hold FILE MS    opens FILE without delete or write sharing, as a sync
 //                                 client or virus scanner does, writes one byte to stdout,
 //                                 holds it MS milliseconds and exits (Windows only)
+//   backup_helper lock FILE MS    the same without read sharing, so that no other program
+//                                 can open it at all, as a sync client's lock does
 #include "killed_save_forms.h"
 #include "persistence/backup.h"
 
@@ -46,9 +48,10 @@ int main(int argc, char** argv)
         }
     }
 #ifdef Q_OS_WIN
-    if (args.size() == 4 && args[1] == u"hold") {
+    if (args.size() == 4 && (args[1] == u"hold" || args[1] == u"lock")) {
         const std::wstring path = args[2].toStdWString();
-        const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        const DWORD share = args[1] == u"hold" ? FILE_SHARE_READ : 0;
+        const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return 4;
@@ -59,6 +62,6 @@ int main(int argc, char** argv)
         return 0;
     }
 #endif
-    std::fputs("usage: backup_helper save-loop DIR | hold FILE MS\n", stderr);
+    std::fputs("usage: backup_helper save-loop DIR | hold FILE MS | lock FILE MS\n", stderr);
     return 1;
 }

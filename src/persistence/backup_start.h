@@ -1,0 +1,30 @@
+#pragma once
+// What the start does with the data folder before the form shows: clear away the
+// leftovers of saves that were cut short, restore the form, and say on stderr when the
+// backup file could not be restored.
+
+#include "form/form_port.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+// A save writes a temporary file beside the one it replaces, named by QSaveFile: the
+// file's name, a point and six random ASCII letters (Qt 6: QTemporaryFileName takes
+// them from A-Z and a-z), "backdata.txt.kQzWbA". A save that was killed (or a power cut)
+// leaves it behind. The same holds for the copy backdata-unrestored.txt.
+bool 是残留名(QStringView name);
+
+// A leftover younger than this may belong to another instance of the program that is
+// saving right now (a save takes milliseconds): it is kept.
+inline constexpr qint64 残留保留秒 = 60;
+
+// Removes the leftovers in the data folder: regular files (no folder, no link) whose name
+// 是残留名 and that were last changed 残留保留秒 or more before now. Nothing else is
+// touched; a file that cannot be removed (a read-only folder) stays. Gives how many went.
+int 清理残留(const QString& back_path, const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+// The start's restore: 清理残留, then 读回备份. A file that could not be restored, or
+// holds fewer than 35 items, gives one line on stderr naming the data folder and why;
+// nothing on screen changes. Never throws for what it finds in the folder.
+void 启动还原(表单& form, const QString& back_path);

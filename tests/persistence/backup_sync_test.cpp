@@ -1,0 +1,141 @@
+// A save is only a save once it is on the disk: the written file is synced before it
+// replaces the old one, and a failed sync (a dying disk, a pulled USB stick) is a failed
+// save that leaves the old file in place. After the replace the data folder is synced, so
+// that the rename survives a power cut.
+#include "form/memory_form.h"
+#include "persistence/backup.h"
+#include "shell/failure.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray 读文件(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
+内存表单 填满(const QString& text)
+{
+    内存表单 form;
+    for (const 字段描述& d : 参数表)
+        form.设值(d.字段, text);
+    return form;
+}
+
+// What the replaced sync calls saw.
+struct 记录 {
+    int 文件次数 = 0;
+    int 文件夹次数 = 0;
+    QByteArray 同步时内容; // what the synced handle held
+    QString 文件夹;
+    bool 文件失败 = false;
+    bool 文件夹失败 = false;
+};
+记录 记;
+
+QString 记文件(int handle)
+{
+    ++记.文件次数;
+    QFile file;
+    if (file.open(handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.seek(0))
+        记.同步时内容 = file.readAll();
+    if (记.文件失败)
+        return u"Input/output error"_s;
+    return 系统同步().文件(handle);
+}
+
+QString 记文件夹(const QString& folder)
+{
+    ++记.文件夹次数;
+    记.文件夹 = folder;
+    if (记.文件夹失败)
+        return u"Input/output error"_s;
+    return 系统同步().文件夹(folder);
+}
+
+class 换入 {
+public:
+    换入() : 原_(换同步({&记文件, &记文件夹})) { 记 = {}; }
+    ~换入() { 换同步(原_); }
+    换入(const 换入&) = delete;
+    换入& operator=(const 换入&) = delete;
+
+private:
+    备份同步 原_;
+};
+
+} // namespace
+
+class BackupSyncTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void save_syncs_the_new_file_then_the_folder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const 内存表单 form = 填满(u"new"_s);
+        换入 calls;
+        备份(form, dir.path());
+        QCOMPARE(记.文件次数, 1);
+        QCOMPARE(记.同步时内容, 编码备份(form));
+        QCOMPARE(记.文件夹次数, 1);
+        QCOMPARE(记.文件夹, dir.path());
+        QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(form));
+    }
+
+    void failed_sync_data()
+    {
+        QTest::addColumn<bool>("fileFails");
+        QTest::addColumn<bool>("kept"); // the old file is still in place
+        QTest::newRow("the written file's sync fails") << true << true;
+        QTest::newRow("the folder's sync fails after the replace") << false << false;
+    }
+    void failed_sync()
+    {
+        QFETCH(bool, fileFails);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const 内存表单 old = 填满(u"old"_s);
+        备份(old, dir.path());
+        const 内存表单 form;
+        {
+            换入 calls;
+            记.文件失败 = fileFails;
+            记.文件夹失败 = !fileFails;
+            QVERIFY_THROWS_EXCEPTION(失败, 备份(form, dir.path()));
+            QCOMPARE(记.文件夹次数, fileFails ? 0 : 1);
+        }
+        QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(kept ? old : form));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backdata.txt"_s});
+        // The next save, on a good disk, goes through.
+        备份(form, dir.path());
+        QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(form));
+    }
+
+    void real_sync_calls_succeed_on_a_good_disk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QCOMPARE(系统同步().文件夹(dir.path()), QString());
+        QFile file(dir.path() + u"/f"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("x") == 1 && file.flush());
+        QCOMPARE(系统同步().文件(file.handle()), QString());
+        QVERIFY(!系统同步().文件(-1).isEmpty());
+#ifndef Q_OS_WIN
+        QVERIFY(!系统同步().文件夹(dir.path() + u"/gone"_s).isEmpty());
+#endif
+    }
+};
+
+TARVO_TEST(BackupSyncTest)
+#include "backup_sync_test.moc"
