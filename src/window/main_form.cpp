@@ -43,9 +43,8 @@ QFont 缩放(QFont f, int percent)
 }
 
 // A field asks for a width of N characters of its font (0: the toolkit's default), but
-// may shrink below it, as the window's geometry comes from the screen and not from its
-// content: down to two characters, and a drop-down never below the width at which its
-// longest choice shows whole.
+// may shrink below it: the window's natural width counts each field at its minimum, two
+// characters, and a drop-down at the width at which its longest choice shows whole.
 template <typename Base>
 class 字段 final : public Base {
 public:
@@ -136,8 +135,9 @@ struct 框架布局 {
 void 主界面::创建界面元素()
 {
     auto* central = new QWidget(master_);
-    // The window's size comes from the screen, not from its content: on a small screen the
-    // content is squeezed rather than the window grown.
+    // The content asks the window for no size: start-up sizes the window from the screen
+    // and the content's natural size, and the user may then make it smaller than the
+    // content, which is squeezed, so that every width of the information area is reachable.
     central->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* stack = new QVBoxLayout(central);
     stack->setContentsMargins(0, 0, 0, 0);

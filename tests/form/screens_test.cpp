@@ -143,6 +143,11 @@ private Q_SLOTS:
             + 2 * static_cast<int>(std::ceil(area[u"documentMargin"_s].toDouble()));
         QVERIFY2(尺寸(area[u"viewport"_s]).height() >= fourLines,
                  qPrintable(u"%1 px for four lines of %2 px"_s.arg(尺寸(area[u"viewport"_s]).height()).arg(fourLines)));
+
+        // Afterwards the user sizes the window freely, down to the narrowest bracket.
+        const QJsonObject shrunk = w[u"shrunk"_s].toObject();
+        QCOMPARE(尺寸(shrunk[u"size"_s]), QSize(400, 300));
+        QVERIFY(shrunk[u"textWidth"_s].toInt() < 509);
     }
 };
 

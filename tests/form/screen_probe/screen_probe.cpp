@@ -124,20 +124,30 @@ int main(int argc, char** argv)
     const int textWidth = area->viewport()->width();
     const int natW = form->自然宽();
     const int natH = form->自然高(window->width());
+    const QRect geometry = window->geometry();
+    const QRect frame = window->frameGeometry();
+    const QJsonObject areaFacts{{u"viewport"_s, 尺寸(area->viewport()->size())},
+                                {u"bodyLineSpacing"_s, QFontMetrics(body).lineSpacing()},
+                                {u"bodyPoints"_s, body.pointSizeF()},
+                                {u"bracketBodyPoints"_s, 选宽度档(textWidth).正文字号},
+                                {u"documentMargin"_s, area->document()->documentMargin()}};
+
+    // The user may make the window smaller than its content: no minimum is set.
+    window->resize(400, 300);
+    QCoreApplication::processEvents();
+    const QJsonObject shrunk{{u"size"_s, 尺寸(window->size())}, {u"textWidth"_s, area->viewport()->width()}};
+
     const QJsonObject out{
         {u"screen"_s, 矩形(screen->geometry())},
         {u"available"_s, 矩形(screen->availableGeometry())},
         {u"devicePixelRatio"_s, screen->devicePixelRatio()},
-        {u"geometry"_s, 矩形(window->geometry())},
-        {u"frame"_s, 矩形(window->frameGeometry())},
+        {u"geometry"_s, 矩形(geometry)},
+        {u"frame"_s, 矩形(frame)},
         {u"percent"_s, form->字体百分比()},
         {u"natural"_s, QJsonObject{{u"width"_s, natW}, {u"height"_s, natH}}},
         {u"widgets"_s, widgets},
-        {u"area"_s, QJsonObject{{u"viewport"_s, 尺寸(area->viewport()->size())},
-                             {u"bodyLineSpacing"_s, QFontMetrics(body).lineSpacing()},
-                             {u"bodyPoints"_s, body.pointSizeF()},
-                             {u"bracketBodyPoints"_s, 选宽度档(textWidth).正文字号},
-                             {u"documentMargin"_s, area->document()->documentMargin()}}},
+        {u"shrunk"_s, shrunk},
+        {u"area"_s, areaFacts},
     };
     QFile f(QStringLiteral("window.json"));
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(out).toJson()) < 0)
