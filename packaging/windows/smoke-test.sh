@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Tries the Windows package under Wine the way a user would, each part in a fresh Wine prefix
+# on a private X server (Xvfb, 1920x1080):
+#   portable zip: unpacked and started; the window shows with the program's icon, the data
+#     folder is created in E:\WPS Cloud Files, and a click on the first stage button (耕地选择)
+#     writes the start values to backdata.txt there;
+#   installer: setup.exe /S installs into the user's Programs folder, with shortcuts and the
+#     Apps & features entry; uninstall.exe /S removes them all but leaves the data folder
+#     %LOCALAPPDATA%\ZORV_fold\TARVO_data alone.
+# Usage: packaging/windows/smoke-test.sh dist/tarvo-<version>-win64.zip dist/tarvo-<version>-win64-setup.exe
+# Needs wine, Xvfb, xdotool, xprop, ImageMagick's import and python3 (scripts/install-deps
+# windows). TARVO_SMOKE_OUT=DIR keeps the screenshots (before and after the click) there.
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 ZIP SETUP.EXE" >&2; exit 2; }
+zip=$(realpath "$1")
+setup=$(realpath "$2")
+helper=$(cd "$(dirname "$0")" && pwd)/smoke_helper.py
+ico=$(cd "$(dirname "$0")/../.." && pwd)/src/resources/tarvo.ico
+version=$(basename "$zip" | sed -n 's/^tarvo-\(.*\)-win64\.zip$/\1/p')
+[ -n "$version" ] || { echo "smoke-test: $zip is not named tarvo-<version>-win64.zip" >&2; exit 2; }
+out=${TARVO_SMOKE_OUT:-}
+started=$SECONDS
+
+work=$(mktemp -d)
+prefixes=()
+xvfb_pid=
+cleanup() {
+  local p
+  for p in "${prefixes[@]}"; do WINEPREFIX=$p timeout 20 wineserver -k 2>/dev/null || true; done
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+log() { echo "smoke-test: $*"; }
+fail() {
+  echo "smoke-test: FAILED: $*" >&2
+  for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $(basename "$f")" >&2; tail -n 20 "$f" >&2; }; done
+  exit 1
+}
+# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds.
+wait_for() {
+  local until=$((SECONDS + $1))
+  shift
+  while ! "$@" 2>/dev/null; do
+    [ $SECONDS -lt "$until" ] || return 1
+    sleep 0.3
+  done
+}
+
+# Wine from a home of its own (it links Desktop and Documents to $HOME), no menu entries
+# for the host, no Mono or Gecko prompts.
+export HOME=$work/home
+mkdir -p "$HOME"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset WINEPREFIX WINEARCH
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+new_prefix() {
+  export WINEPREFIX=$work/$1
+  prefixes+=("$WINEPREFIX")
+  timeout 120 wineboot -i >"$work/wineboot-$1.log" 2>&1 || fail "wineboot $1"
+  timeout 60 wineserver -w || fail "wineboot $1 did not finish"
+}
+# A Windows path of the prefix as a Unix path: unix_path %LOCALAPPDATA%
+unix_path() {
+  local win
+  win=$(timeout 30 wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')
+  timeout 30 winepath -u "$win" 2>/dev/null
+}
+
+# --- The portable zip ---------------------------------------------------------------------
+new_prefix portable
+# Drive E: with the WPS cloud folder, made while no Wine process of the prefix runs.
+mkdir -p "$work/E/WPS Cloud Files"
+ln -s "$work/E" "$WINEPREFIX/dosdevices/e:"
+# Wine has a zlib1.dll of its own, which it would load in place of the shipped one.
+timeout 30 wine reg add 'HKCU\Software\Wine\AppDefaults\tarvo.exe\DllOverrides' /v zlib1 /d native /f \
+  >"$work/reg-add.log" 2>&1 || fail "reg add"
+python3 -m zipfile -e "$zip" "$WINEPREFIX/drive_c/"
+app_dir=$WINEPREFIX/drive_c/tarvo-$version-win64
+[ -f "$app_dir/tarvo.exe" ] || fail "the zip has no tarvo-$version-win64/tarvo.exe"
+(cd "$app_dir" && timeout 120 wine tarvo.exe; true) >"$work/tarvo.log" 2>&1 &
+app_pid=$!
+data="$work/E/WPS Cloud Files/ZORV_fold/TARVO_data"
+window() { xdotool search --name '^青垄宝典$' | head -n 1 | grep .; }
+wait_for 60 window >/dev/null || fail "no window named 青垄宝典"
+win=$(window)
+log "window $(xdotool getwindowgeometry "$win" | sed -n 's/^ *Geometry: //p') on a 1920x1080 screen"
+wait_for 10 test -d "$data" || fail "no data folder E:\\WPS Cloud Files\\ZORV_fold\\TARVO_data"
+log "data folder created: E:\\WPS Cloud Files\\ZORV_fold\\TARVO_data"
+[ ! -e "$data/backdata.txt" ] || fail "backdata.txt written before any command"
+xprop -id "$win" -notype 32c _NET_WM_ICON >"$work/icon.txt"
+python3 "$helper" icon "$work/icon.txt" "$ico" || fail "the window's icon is not tarvo.ico"
+log "the window's icon is the one tarvo.exe carries"
+
+# The stage buttons are the sky-blue areas; the first one is the top-left of them.
+button() {
+  import -window root -depth 8 "$work/shot.ppm" && python3 "$helper" button "$work/shot.ppm" >"$work/button"
+}
+wait_for 30 button || fail "no stage button on the screen"
+read -r bx by <"$work/button"
+[ -z "$out" ] || { mkdir -p "$out" && convert "$work/shot.ppm" "$out/portable-start.png"; }
+xdotool mousemove "$bx" "$by" click 1
+wait_for 15 test -s "$data/backdata.txt" || fail "no backdata.txt after a click on 耕地选择 at $bx,$by"
+sleep 0.5
+size=$(stat -c %s "$data/backdata.txt")
+[ "$size" -eq 392 ] || fail "backdata.txt holds $size bytes, not the 392 of the start values"
+log "耕地选择 (clicked at $bx,$by) wrote backdata.txt, 392 bytes"
+if [ -n "$out" ]; then import -window root "$out/portable-stage.png"; fi
+WINEPREFIX=$work/portable timeout 20 wineserver -k || true
+wait "$app_pid" 2>/dev/null || true
+
+# --- The installer ------------------------------------------------------------------------
+new_prefix setup
+local_app_data=$(unix_path '%LOCALAPPDATA%')
+# A data folder is refused as the place to install.
+status=0
+timeout 60 wine "$setup" /S '/D=C:\ZORV_fold\TARVO_data\青垄宝典' >"$work/setup-refused.log" 2>&1 || status=$?
+timeout 60 wineserver -w
+[ ! -e "$WINEPREFIX/drive_c/ZORV_fold/TARVO_data/青垄宝典/tarvo.exe" ] || fail "setup.exe installed into a data folder"
+[ $status -eq 2 ] || fail "setup.exe into a data folder ended with $status, not 2"
+log "setup.exe /S /D=C:\ZORV_fold\TARVO_data\青垄宝典 refused"
+timeout 120 wine "$setup" /S >"$work/setup.log" 2>&1 || fail "setup.exe /S failed"
+timeout 60 wineserver -w
+start_menu=$(unix_path '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs
+desktop=$(unix_path '%USERPROFILE%')/Desktop
+inst=$local_app_data/Programs/青垄宝典
+[ -f "$inst/tarvo.exe" ] && [ -f "$inst/uninstall.exe" ] || fail "nothing installed in $inst"
+want=$(python3 -c 'import sys, zipfile; n = zipfile.ZipFile(sys.argv[1]).namelist()
+print("\n".join(sorted(x.split("/", 1)[1] for x in n if not x.endswith("/"))))' "$zip")
+got=$(cd "$inst" && find . -type f ! -name uninstall.exe | sed 's|^\./||' | LC_ALL=C sort)
+[ "$want" = "$got" ] || fail "installed files differ from the zip's: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
+log "installed into %LOCALAPPDATA%\\Programs\\青垄宝典: the zip's $(echo "$got" | wc -l) files and uninstall.exe"
+for lnk in "$start_menu/青垄宝典.lnk" "$desktop/青垄宝典.lnk"; do
+  [ -f "$lnk" ] || fail "no shortcut $lnk"
+  python3 "$helper" shortcut "$lnk" || fail "$lnk does not point to tarvo.exe"
+done
+log "shortcuts 青垄宝典.lnk in the Start menu and on the desktop"
+
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TARVO'
+timeout 30 wine reg query "$key" >"$work/reg.txt" 2>&1 || fail "no registry key $key"
+timeout 30 wineserver -w
+python3 "$helper" registry "$work/reg.txt" "$WINEPREFIX/user.reg" "$version" "$(timeout 30 wine cmd /c echo '%LOCALAPPDATA%' | tr -d '\r')\\Programs\\青垄宝典" ||
+  fail "the Apps & features entry is incomplete: $(tr '\r\n' '  ' <"$work/reg.txt")"
+log "Apps & features entry $key complete"
+
+# A data folder of the user's, which the uninstaller must leave alone.
+user_data=$local_app_data/ZORV_fold/TARVO_data
+mkdir -p "$user_data"
+echo '["kept"]' >"$user_data/backdata.txt"
+timeout 60 wine "$inst/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "uninstall.exe /S failed"
+timeout 60 wineserver -w
+[ ! -e "$inst" ] || fail "the program folder is still there: $(cd "$inst" && find . | tr '\n' ' ')"
+[ ! -e "$start_menu/青垄宝典.lnk" ] && [ ! -e "$desktop/青垄宝典.lnk" ] || fail "a shortcut is still there"
+! timeout 30 wine reg query "$key" >/dev/null 2>&1 || fail "the registry key is still there"
+[ "$(cat "$user_data/backdata.txt" 2>/dev/null)" = '["kept"]' ] || fail "the uninstaller touched %LOCALAPPDATA%\\ZORV_fold\\TARVO_data"
+log "uninstall.exe /S removed program, shortcuts and key; %LOCALAPPDATA%\\ZORV_fold\\TARVO_data kept"
+log "passed in $((SECONDS - started)) s"
