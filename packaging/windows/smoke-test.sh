@@ -54,6 +54,8 @@ export HOME=$work/home
 mkdir -p "$HOME"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPREFIX WINEARCH
+# Wine turns command lines and file names into Unicode by the locale: UTF-8 for the Chinese.
+export LC_ALL=C.UTF-8
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -66,12 +68,10 @@ new_prefix() {
   timeout 120 wineboot -i >"$work/wineboot-$1.log" 2>&1 || fail "wineboot $1"
   timeout 60 wineserver -w || fail "wineboot $1 did not finish"
 }
+# What a variable of the prefix's environment holds: win_var %LOCALAPPDATA%
+win_var() { timeout 30 wine cmd /c echo "$1" 2>/dev/null | tr -d '\r'; }
 # A Windows path of the prefix as a Unix path: unix_path %LOCALAPPDATA%
-unix_path() {
-  local win
-  win=$(timeout 30 wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')
-  timeout 30 winepath -u "$win" 2>/dev/null
-}
+unix_path() { timeout 30 winepath -u "$(win_var "$1")" 2>/dev/null; }
 
 # --- The portable zip ---------------------------------------------------------------------
 new_prefix portable
@@ -145,7 +145,7 @@ log "shortcuts 青垄宝典.lnk in the Start menu and on the desktop"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TARVO'
 timeout 30 wine reg query "$key" >"$work/reg.txt" 2>&1 || fail "no registry key $key"
 timeout 30 wineserver -w
-python3 "$helper" registry "$work/reg.txt" "$WINEPREFIX/user.reg" "$version" "$(timeout 30 wine cmd /c echo '%LOCALAPPDATA%' | tr -d '\r')\\Programs\\青垄宝典" ||
+python3 "$helper" registry "$work/reg.txt" "$WINEPREFIX/user.reg" "$version" "$(win_var '%LOCALAPPDATA%')\\Programs\\青垄宝典" ||
   fail "the Apps & features entry is incomplete: $(tr '\r\n' '  ' <"$work/reg.txt")"
 log "Apps & features entry $key complete"
 
