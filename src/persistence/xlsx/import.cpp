@@ -30,16 +30,61 @@ std::optional<表数据> ws_data(const 表摘要& sheet)
             out.data_dict.insert(out.key_list[r], values[r]);
         return out;
     }
-    const 格& first = sheet.首行[0];
-    for (size_t c = 1; c < sheet.首行.size(); ++c) {
-        const 格& key = sheet.首行[c];
-        if (key == first)
-            continue;
-        if (!out.data_dict.contains(key))
-            out.key_list.push_back(key);
-        out.data_dict.insert(key, sheet.次行[c]);
+    for (const auto& [key, column] : 表头(sheet.首行)) {
+        out.key_list.push_back(key);
+        out.data_dict.insert(key, sheet.次行[column]);
     }
     return out;
+}
+
+std::vector<表头键> 表头(const std::vector<格>& firstRow)
+{
+    std::vector<表头键> out;
+    if (firstRow.empty())
+        return out;
+    QHash<格, size_t> at; // key -> its place in out
+    const 格& first = firstRow[0];
+    for (size_t c = 1; c < firstRow.size(); ++c) {
+        const 格& key = firstRow[c];
+        if (key == first)
+            continue;
+        const auto it = at.constFind(key);
+        if (it == at.constEnd()) {
+            at.insert(key, out.size());
+            out.push_back({key, c});
+        } else {
+            out[*it].列 = c;
+        }
+    }
+    return out;
+}
+
+std::array<std::optional<size_t>, 导入项数> 匹配(const std::vector<格>& keys)
+{
+    const QStringList names = 参数名();
+    std::array<std::optional<size_t>, 导入项数> out{};
+    qsizetype left = names.size();
+    for (size_t k = 0; k < keys.size() && left > 0; ++k) {
+        if (!keys[k].是文本())
+            continue;
+        const QString text = keys[k].显示();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (!out[static_cast<size_t>(i)] && text.contains(names[i])) {
+                out[static_cast<size_t>(i)] = k;
+                --left;
+            }
+        }
+    }
+    return out;
+}
+
+std::array<QString, 导入项数> 导入值(const 表数据& data)
+{
+    std::array<QString, 导入项数> values;
+    const auto matched = 匹配(data.key_list);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = matched[i] ? data.data_dict.value(data.key_list[*matched[i]]).显示() : 缺失;
+    return values;
 }
 
 void InputDataFile(表单& form, const std::function<QString()>& 选择文件)
@@ -64,25 +109,7 @@ void InputDataFile(表单& form, const std::function<QString()>& 选择文件)
         return;
     }
 
-    const QStringList names = 参数名();
-    std::array<QString, 28> values;
-    values.fill(缺失);
-    std::array<bool, 28> found{};
-    qsizetype left = names.size();
-    for (const 格& key : data->key_list) {
-        if (left == 0)
-            break;
-        if (!key.是文本())
-            continue;
-        const QString text = key.显示();
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (!found[static_cast<size_t>(i)] && text.contains(names[i])) {
-                found[static_cast<size_t>(i)] = true;
-                values[static_cast<size_t>(i)] = data->data_dict.value(key).显示();
-                --left;
-            }
-        }
-    }
+    const std::array<QString, 导入项数> values = 导入值(*data);
     for (size_t i = 0; i < values.size(); ++i)
         form.设值(第(static_cast<int>(i)), values[i]);
 }

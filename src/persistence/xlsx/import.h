@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,6 +32,26 @@ struct 表数据 {
 // - n = 1: no keys.
 // Nothing (no data) when the range has no rows below row 1 or no columns.
 std::optional<表数据> ws_data(const 表摘要& sheet);
+
+// The header layout's keys, as ws_data takes them from row 1: the distinct values after
+// the first column's one (left out wherever it stands), in the order they first appear,
+// each with the column (from 0) of the last cell of row 1 that holds it.
+struct 表头键 {
+    格 键;
+    size_t 列;
+};
+std::vector<表头键> 表头(const std::vector<格>& firstRow);
+
+// The fields the import sets: items 0 to 27, one per name of 参数名.
+inline constexpr int 导入项数 = 28;
+
+// The import's matching: for each name of 参数名, the index in keys of the first key that
+// is text and contains the name (same characters, same case); none when no key does.
+std::array<std::optional<size_t>, 导入项数> 匹配(const std::vector<格>& keys);
+
+// The values the import puts into items 0 to 27: each matched key's value as the cell
+// shows it, "--" for a name that no key matches.
+std::array<QString, 导入项数> 导入值(const 表数据& data);
 
 // The message for a sheet without data.
 extern const QString 无数据消息;

@@ -615,6 +615,12 @@ int 读索引(std::string_view text)
 class 表读者 {
 public:
     表读者(const 样式表& styles, bool date1904) : 样式_(styles), 日期1904_(date1904) {}
+    // Row by row: every cell is kept and each row that holds a value goes to the sink at
+    // its end, shared strings looked up at once in the whole table.
+    表读者(const 样式表& styles, bool date1904, const 行回调& sink, const std::vector<QString>& strings)
+        : 样式_(styles), 日期1904_(date1904), 汇_(&sink), 串_(&strings)
+    {
+    }
 
     // The worksheet, element by element: sheetData, its rows, their cells and what a cell
     // holds; any other element is passed over with all it contains.
@@ -623,6 +629,10 @@ public:
         if (x.下一个() != 记::开始 || !名是(x.名(), "worksheet"))
             throw 失败("the sheet part is not a worksheet");
         子元素(x, [&] {
+            if (汇_ && 名是(x.名(), "dimension")) {
+                范围(x.属性("ref"));
+                return false;
+            }
             if (!名是(x.名(), "sheetData"))
                 return false;
             子元素(x, [&] {
@@ -635,6 +645,8 @@ public:
                     读格(x);
                     return true;
                 });
+                if (汇_)
+                    交行();
                 return true;
             });
             return true;
@@ -740,6 +752,28 @@ private:
         if (当前行_ < 1 || 当前行_ > 最大行)
             throw 失败("row number off the sheet");
         当前列_ = 0;
+        if (汇_) {
+            if (当前行_ <= 上行_)
+                throw 失败("rows out of order");
+            上行_ = 当前行_;
+        }
+    }
+
+    // The used range the sheet claims (<dimension ref="A1:AI1001">), as a hint for the
+    // sink; one that does not parse is no hint.
+    void 范围(std::string_view ref)
+    {
+        const size_t colon = ref.find(':');
+        int col = 0, row = 0;
+        if (汇_->范围 && 读位置(colon == std::string_view::npos ? ref : ref.substr(colon + 1), col, row))
+            汇_->范围(row);
+    }
+
+    void 交行()
+    {
+        if (!行格_.empty())
+            汇_->行(当前行_, 行格_);
+        行格_.clear();
     }
 
     void 格首(XML扫描& x)
@@ -754,7 +788,9 @@ private:
             throw 失败("bad cell reference " + std::string(r));
         }
         当前列_ = 列_;
-        留_ = 行_ <= 2 || (列_ <= 2 && !宽_);
+        if (汇_ && 行_ != 当前行_)
+            throw 失败("cell outside its row");
+        留_ = 汇_ || 行_ <= 2 || (列_ <= 2 && !宽_);
         有值文_ = 有串_ = 有式_ = 共享式_ = false;
         值文_.clear();
         式文_.clear();
@@ -782,6 +818,18 @@ private:
             return;
         行数 = std::max(行数, 行_);
         列数 = std::max(列数, 列_);
+        if (汇_) {
+            留格 c = 成格();
+            if (c.共享 >= 0) {
+                if (static_cast<unsigned long long>(c.共享) >= 串_->size())
+                    throw 失败("shared string index beyond the table");
+                c.值 = 格::文字((*串_)[static_cast<size_t>(c.共享)]);
+            }
+            if (行格_.size() < static_cast<size_t>(列_))
+                行格_.resize(static_cast<size_t>(列_));
+            行格_[static_cast<size_t>(列_ - 1)] = std::move(c.值);
+            return;
+        }
         if (列_ >= 3 && !宽_) {
             // The sheet is wider than a key/value list: only rows 1 and 2 matter now.
             宽_ = true;
@@ -850,7 +898,51 @@ private:
     std::string 类型_, 式号_, 值文_, 式文_, 串文_;
     int 样式_号 = 0;
     std::unordered_map<std::string, 主公式> 主_;
+    const 行回调* 汇_ = nullptr;
+    const std::vector<QString>* 串_ = nullptr;
+    int 上行_ = 0;
+    std::vector<格> 行格_;
 };
+
+// Scans the shared-strings table in order: want(index) says whether the string at index
+// is needed, take(text) gets each needed one, and the scan ends early once done() holds.
+template <class 要, class 收, class 够>
+void 扫共享串(包& p, const QString& part, 要&& want, 收&& take, 够&& done)
+{
+    XML部件 x(p, part);
+    long long index = -1;
+    int depth = 0;
+    int tDepth = 0; // depth of the <t> being read, 0 outside one
+    bool 收中 = false, 段 = false;
+    std::string text;
+    while (!done() && x.下一个()) {
+        if (x.记 == XML扫描::记号::开始) {
+            ++depth;
+            const std::string_view name = x.x.名();
+            if (depth == 2 && name == "si") {
+                ++index;
+                收中 = want(index);
+                text.clear();
+            } else if (收中 && depth == 3 && name == "r") {
+                段 = true;
+            } else if (收中 && name == "t" && (depth == 3 || (depth == 4 && 段))) {
+                tDepth = depth;
+            }
+        } else if (x.记 == XML扫描::记号::结束) {
+            if (depth == tDepth)
+                tDepth = 0;
+            if (depth == 3)
+                段 = false;
+            if (depth == 2 && 收中) {
+                take(去转义(文(text)));
+                收中 = false;
+            }
+            --depth;
+        } else if (tDepth) {
+            text.append(x.x.文本());
+        }
+    }
+}
 
 // The shared strings at the given sorted, distinct indices; the table is read only as far
 // as the last of them.
@@ -861,42 +953,24 @@ std::vector<QString> 读共享串(包& p, const QString& part, const std::vector
         return out;
     if (part.isEmpty())
         throw 失败("shared strings used but absent");
-    XML部件 x(p, part);
-    long long index = -1;
     size_t next = 0;
-    int depth = 0;
-    int tDepth = 0; // depth of the <t> being read, 0 outside one
-    bool 收 = false, 段 = false;
-    std::string text;
-    while (next < wanted.size() && x.下一个()) {
-        if (x.记 == XML扫描::记号::开始) {
-            ++depth;
-            const std::string_view name = x.x.名();
-            if (depth == 2 && name == "si") {
-                ++index;
-                收 = index == wanted[next];
-                text.clear();
-            } else if (收 && depth == 3 && name == "r") {
-                段 = true;
-            } else if (收 && name == "t" && (depth == 3 || (depth == 4 && 段))) {
-                tDepth = depth;
-            }
-        } else if (x.记 == XML扫描::记号::结束) {
-            if (depth == tDepth)
-                tDepth = 0;
-            if (depth == 3)
-                段 = false;
-            if (depth == 2 && 收) {
-                out[next++] = 去转义(文(text));
-                收 = false;
-            }
-            --depth;
-        } else if (tDepth) {
-            text.append(x.x.文本());
-        }
-    }
+    扫共享串(
+        p, part, [&](long long index) { return index == wanted[next]; },
+        [&](QString text) { out[next++] = std::move(text); }, [&] { return next >= wanted.size(); });
     if (next < wanted.size())
         throw 失败("shared string index beyond the table");
+    return out;
+}
+
+// The whole shared-strings table (none when the workbook has no such part).
+std::vector<QString> 读全部共享串(包& p, const QString& part)
+{
+    std::vector<QString> out;
+    if (part.isEmpty() || !p.有(part))
+        return out;
+    扫共享串(
+        p, part, [](long long) { return true; }, [&](QString text) { out.push_back(std::move(text)); },
+        [] { return false; });
     return out;
 }
 
@@ -956,7 +1030,39 @@ std::vector<QString> 读共享串(包& p, const QString& part, const std::vector
     return out;
 }
 
+// The active sheet of an open package, row by row.
+表范围 逐行读包(包& p, const 行回调& sink)
+{
+    const 工作簿 wb = 读工作簿(p);
+    const 样式表 styles(p, wb.样式部件);
+    const std::vector<QString> strings = 读全部共享串(p, wb.共享串部件);
+    表读者 sheet(styles, wb.日期1904, sink, strings);
+    XML部件 part(p, wb.表部件);
+    sheet.读(part.x);
+    return {sheet.行数, sheet.列数};
+}
+
 } // namespace
+
+表范围 逐行读表(QIODevice& device, const 行回调& sink, qint64 cap)
+{
+    包 p(device, cap);
+    return 逐行读包(p, sink);
+}
+
+表范围 逐行读表(const QString& path, const 行回调& sink)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw 失败("cannot open " + path.toStdString());
+    return 逐行读表(file, sink);
+}
+
+表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap)
+{
+    包 p(data, size, cap);
+    return 逐行读包(p, sink);
+}
 
 表摘要 读表(QIODevice& device, qint64 cap)
 {

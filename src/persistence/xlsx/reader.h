@@ -2,7 +2,9 @@
 // The .xlsx reader: the active worksheet of a workbook, reduced to what the import reads
 // of it. The sheet part is streamed once and only row 1, row 2 and columns A and B are
 // kept, so memory and time do not grow with the size of the sheet beyond one pass over its
-// XML; shared strings are looked up for the kept cells only.
+// XML; shared strings are looked up for the kept cells only. The same sheet can also be
+// read row by row (逐行读表), each row handed over whole and then dropped, for a program
+// that works through every row of a large sheet in flat memory.
 //
 // The package: the workbook part from the package relationships, its sheets in the order
 // of <sheets>, the active one at the first <workbookView>'s activeTab (default 0), the
@@ -17,6 +19,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -41,3 +44,23 @@ inline constexpr qint64 部件上限 = 256LL * 1024 * 1024;
 表摘要 读表(QIODevice& zip, qint64 cap = 部件上限);
 表摘要 读表(const QString& path);
 表摘要 读表(const char* data, size_t size, qint64 cap = 部件上限);
+
+// The row-by-row read. Cells decode exactly as in 表摘要 (the same code); shared strings
+// are read once, the whole table, before the sheet. Rows must come in ascending order,
+// each cell inside its own row (a spreadsheet program writes nothing else); anything else
+// throws 失败 like any other fault, which may come after some rows were handed over.
+struct 行回调 {
+    // The last row of the range the sheet claims in its <dimension>, before the first row;
+    // not called when the sheet claims none. Only a hint: the rows decide.
+    std::function<void(int lastRow)> 范围;
+    // Each row that holds a value, in order: its number and its cells from column A to its
+    // last cell with a value, empty cells between. The cells may be moved from; they are
+    // dropped after the call.
+    std::function<void(int row, std::vector<格>& cells)> 行;
+};
+struct 表范围 {
+    int 行数 = 0, 列数 = 0; // the used range, as in 表摘要
+};
+表范围 逐行读表(QIODevice& zip, const 行回调& sink, qint64 cap = 部件上限);
+表范围 逐行读表(const QString& path, const 行回调& sink);
+表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap = 部件上限);

@@ -1,0 +1,199 @@
+#include "batch/batch.h"
+
+#include "batch/output.h"
+#include "fertiliser/recommendation.h"
+#include "form/memory_form.h"
+#include "form/numbers.h"
+#include "persistence/xlsx/reader.h"
+#include "shell/failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const 格 空格{};
+
+const 格& 格之(const std::vector<格>& row, size_t column)
+{
+    return column < row.size() ? row[column] : 空格;
+}
+
+// The captions that name a typed field, besides the field's own caption.
+bool 是输入列名(参数 field, const QString& text)
+{
+    return text == 描述(field).标题 || (field == 参数::目标产量 && text == u"目标产量");
+}
+
+// A path as the file system knows it, for telling whether two paths name one file; a file
+// that does not exist yet is its folder's canonical path and its name.
+QString 规范文件名(const QString& path)
+{
+    const QFileInfo info(path);
+    QString out = info.canonicalFilePath();
+    if (out.isEmpty()) {
+        const QString dir = info.absoluteDir().canonicalPath();
+        out = (dir.isEmpty() ? info.absolutePath() : dir) + u'/' + info.fileName();
+    }
+#ifdef _WIN32
+    out = out.toCaseFolded();
+#endif
+    return out;
+}
+
+// The end of a run before its last row, with what the user is told.
+struct 中止 {
+    int 退出码;
+    QString 消息;
+};
+
+} // namespace
+
+批表头::批表头(std::vector<格> firstRow) : 首行_(std::move(firstRow))
+{
+    const std::vector<表头键> keys = 表头(首行_);
+    std::vector<格> keyList;
+    keyList.reserve(keys.size());
+    for (const 表头键& k : keys)
+        keyList.push_back(k.键);
+    const auto matched = 匹配(keyList);
+    for (size_t i = 0; i < matched.size(); ++i)
+        if (matched[i])
+            导入列_[i] = keys[*matched[i]].列;
+    // Of two columns for one typed field the right-hand one counts, as the import takes the
+    // right-hand one of two columns with one heading.
+    for (size_t c = 0; c < 首行_.size(); ++c) {
+        if (首行_[c].类() != 格类::文本)
+            continue;
+        const QString text = 去空白(首行_[c].显示());
+        for (size_t f = 0; f < 输入项.size(); ++f)
+            if (是输入列名(输入项[f], text))
+                输入列_[f] = c;
+    }
+}
+
+bool 批表头::有已知列() const
+{
+    const auto set = [](const auto& column) { return column.has_value(); };
+    return std::any_of(导入列_.begin(), 导入列_.end(), set) || std::any_of(输入列_.begin(), 输入列_.end(), set);
+}
+
+void 批表头::填表(表单& form, const std::vector<格>& row) const
+{
+    // The one-plot sheet has as many columns as row 1 or this row, whichever is wider.
+    const size_t n = std::max(首行_.size(), row.size());
+    if (n > 2) {
+        // The header layout, whose matching depends on row 1 alone (columns beyond row 1
+        // have empty headings, which match nothing).
+        for (size_t i = 0; i < 导入列_.size(); ++i)
+            form.设值(第(static_cast<int>(i)), 导入列_[i] ? 格之(row, *导入列_[i]).显示() : 缺失);
+    } else {
+        // One or two columns: the import reads such a sheet as a key/value list, so the
+        // sheet goes through ws_data as the import's reader would give it.
+        表摘要 sheet;
+        sheet.行数 = 2;
+        sheet.列数 = static_cast<int>(n);
+        sheet.首行 = 首行_;
+        sheet.首行.resize(n);
+        sheet.次行 = row;
+        sheet.次行.resize(n);
+        if (!sheet.次行[0].空的())
+            sheet.首列.emplace_back(2, sheet.次行[0]);
+        if (n == 2 && !sheet.次行[1].空的())
+            sheet.次列.emplace_back(2, sheet.次行[1]);
+        try {
+            if (const std::optional<表数据> data = ws_data(sheet)) {
+                const std::array<QString, 导入项数> values = 导入值(*data);
+                for (size_t i = 0; i < values.size(); ++i)
+                    form.设值(第(static_cast<int>(i)), values[i]);
+            }
+        } catch (const 失败&) {
+            // The import ends without a change, and so the fields keep their values.
+        }
+    }
+    for (size_t f = 0; f < 输入项.size(); ++f)
+        if (输入列_[f])
+            form.设值(输入项[f], 格之(row, *输入列_[f]).显示());
+}
+
+地块结果 计算地块(const 批表头& header, const std::vector<格>& row)
+{
+    内存表单 form;
+    header.填表(form, row);
+    上下文 context{form, [] {}};
+    try {
+        平衡施肥(context);
+    } catch (const std::exception&) {
+        // As at the window's handler boundary: the run ends, what it wrote stays.
+    }
+    地块结果 out;
+    for (int i = 0; i < 参数个数; ++i)
+        out.字段[static_cast<size_t>(i)] = form.值(第(i));
+    out.报告 = form.信息();
+    return out;
+}
+
+QStringList 输出列名()
+{
+    QStringList out;
+    for (const 字段描述& d : 参数表)
+        out.append(d.标题.toString());
+    out.append(QStringLiteral("施肥建议"));
+    return out;
+}
+
+批处理结果 施肥建议表(const QString& input, const QString& output, const 进度回调& progress)
+{
+    if (规范文件名(input) == 规范文件名(output))
+        return {2, QStringLiteral("输出文件不能是输入文件本身：%1").arg(QDir::toNativeSeparators(output)), 0};
+    if (!QFileInfo(input).isFile())
+        return {2, QStringLiteral("找不到输入文件：%1").arg(QDir::toNativeSeparators(input)), 0};
+
+    std::optional<批表头> header;
+    std::unique_ptr<建议表写者> writer;
+    long long done = 0, total = 0;
+    const 行回调 sink{
+        [&](int lastRow) { total = std::max(0, lastRow - 1); },
+        [&](int rowNumber, std::vector<格>& cells) {
+            if (!header) {
+                if (rowNumber != 1)
+                    throw 中止{2, QStringLiteral("工作表的第 1 行是空的，没有列名：%1").arg(QDir::toNativeSeparators(input))};
+                header.emplace(std::move(cells));
+                if (!header->有已知列())
+                    throw 中止{2, QStringLiteral("工作表第 1 行没有认得的列名（如 氮、磷、钾、pH、目标产量、氮肥）：%1")
+                                      .arg(QDir::toNativeSeparators(input))};
+                return;
+            }
+            if (!writer)
+                writer = std::make_unique<建议表写者>(output, 输出列名());
+            const 地块结果 plot = 计算地块(*header, cells);
+            writer->写行(plot.字段, plot.报告);
+            ++done;
+            if (progress)
+                progress(done, total);
+        }};
+    try {
+        逐行读表(input, sink);
+    } catch (const 中止& stop) {
+        return {stop.退出码, stop.消息, 0};
+    } catch (const 写出失败& e) {
+        return {1, QStringLiteral("无法写出 %1（%2），已有的输出文件未动").arg(QDir::toNativeSeparators(output), e.原因), 0};
+    } catch (const 失败&) {
+        return {2, QStringLiteral("无法读取输入文件，它不是可读的 .xlsx 工作簿：%1").arg(QDir::toNativeSeparators(input)), 0};
+    }
+    if (!header)
+        return {2, QStringLiteral("工作表是空的，没有列名：%1").arg(QDir::toNativeSeparators(input)), 0};
+    if (!writer)
+        return {2, QStringLiteral("打开的表无数据！"), 0};
+    try {
+        writer->完成();
+    } catch (const 写出失败& e) {
+        return {1, QStringLiteral("无法写出 %1（%2），已有的输出文件未动").arg(QDir::toNativeSeparators(output), e.原因), 0};
+    }
+    return {0, QStringLiteral("已为 %1 个地块写出施肥建议：%2").arg(done).arg(QDir::toNativeSeparators(output)), done};
+}

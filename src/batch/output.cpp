@@ -1,0 +1,164 @@
+#include "batch/output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// Paths as libxlsxwriter opens them (UTF-8; it converts them itself on Windows).
+std::string 路径字节(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+
+QString 错因(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
+
+constexpr int 报告列 = 参数个数; // the column of the report, after the 35 fields
+constexpr int 字段宽上限 = 40;
+constexpr int 报告宽上限 = 100;
+constexpr double 行高 = 15.0;     // points per line of the default font
+constexpr double 行高上限 = 409.0; // the highest row a spreadsheet allows
+
+// Replaces to by from in one step; the old to stays whole until the new one is in place.
+bool 换入(const QString& from, const QString& to)
+{
+#ifdef _WIN32
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+} // namespace
+
+struct 建议表写者::内部 {
+    QString 输出;
+    QTemporaryFile 临时;
+    std::string 临时名, 临时目录;
+    lxw_workbook* 簿 = nullptr;
+    lxw_worksheet* 表 = nullptr;
+    lxw_format* 换行 = nullptr;
+    lxw_row_t 行 = 0;
+    std::vector<int> 宽;
+
+    void 写(lxw_col_t column, const QString& text, lxw_format* format)
+    {
+        宽[column] = std::max(宽[column], column == 报告列 ? 最宽行(text) : 显示宽度(text));
+        if (text.isEmpty())
+            return; // an empty field stays an empty cell
+        std::string bytes = text.toStdString();
+        lxw_error e = worksheet_write_string(表, 行, column, bytes.c_str(), format);
+        if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+            // A cell holds at most 32767 characters; a longer text is cut there.
+            bytes = text.left(32767).toStdString();
+            e = worksheet_write_string(表, 行, column, bytes.c_str(), format);
+        }
+        if (e != LXW_NO_ERROR)
+            throw 写出失败{错因(e)};
+    }
+
+    static int 最宽行(const QString& text)
+    {
+        int widest = 0;
+        for (const QStringView line : QStringView(text).split(u'\n'))
+            widest = std::max(widest, 显示宽度(line));
+        return widest;
+    }
+};
+
+建议表写者::建议表写者(const QString& output, const QStringList& captions) : 内_(std::make_unique<内部>())
+{
+    内部& d = *内_;
+    d.输出 = output;
+    const QFileInfo info(output);
+    d.临时.setFileTemplate(info.absolutePath() + QStringLiteral("/.tarvo-batch-XXXXXX.xlsx"));
+    if (!d.临时.open())
+        throw 写出失败{d.临时.errorString()};
+    d.临时.close(); // the name stays taken; libxlsxwriter writes the file anew
+    d.临时名 = 路径字节(d.临时.fileName());
+    d.临时目录 = 路径字节(QDir::tempPath());
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = d.临时目录.data();
+    d.簿 = workbook_new_opt(d.临时名.c_str(), &options);
+    if (!d.簿)
+        throw 写出失败{QStringLiteral("cannot create the workbook")};
+    d.表 = workbook_add_worksheet(d.簿, "施肥建议");
+    if (!d.表)
+        throw 写出失败{QStringLiteral("cannot add the sheet")};
+    lxw_format* bold = workbook_add_format(d.簿);
+    format_set_bold(bold);
+    d.换行 = workbook_add_format(d.簿);
+    format_set_text_wrap(d.换行);
+    format_set_align(d.换行, LXW_ALIGN_VERTICAL_TOP);
+    worksheet_freeze_panes(d.表, 1, 0);
+
+    d.宽.assign(static_cast<size_t>(captions.size()), 0);
+    for (qsizetype c = 0; c < captions.size(); ++c)
+        d.写(static_cast<lxw_col_t>(c), captions[c], bold);
+    d.行 = 1;
+}
+
+建议表写者::~建议表写者()
+{
+    if (内_->簿)
+        workbook_close(内_->簿); // frees it; the file is removed with 临时
+}
+
+void 建议表写者::写行(const std::array<QString, 参数个数>& fields, const QString& report)
+{
+    内部& d = *内_;
+    const double lines = static_cast<double>(report.count(u'\n') + 1);
+    const lxw_error e = worksheet_set_row(d.表, d.行, std::min(行高上限, lines * 行高), nullptr);
+    if (e != LXW_NO_ERROR)
+        throw 写出失败{错因(e)};
+    for (size_t c = 0; c < fields.size(); ++c)
+        d.写(static_cast<lxw_col_t>(c), fields[c], nullptr);
+    d.写(报告列, report, d.换行);
+    ++d.行;
+}
+
+void 建议表写者::完成()
+{
+    内部& d = *内_;
+    for (size_t c = 0; c < d.宽.size(); ++c) {
+        const int cap = c == 报告列 ? 报告宽上限 : 字段宽上限;
+        worksheet_set_column(d.表, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                             std::min(cap, std::max(6, d.宽[c] + 2)), c == 报告列 ? d.换行 : nullptr);
+    }
+    const lxw_error e = workbook_close(d.簿);
+    d.簿 = nullptr;
+    if (e != LXW_NO_ERROR)
+        throw 写出失败{错因(e)};
+    // The new file gets the old one's permissions, or those of a file made afresh.
+    const QFileInfo old(d.输出);
+    QFile::setPermissions(d.临时.fileName(), old.exists() ? old.permissions()
+                                                           : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                                 QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    if (!换入(d.临时.fileName(), d.输出))
+        throw 写出失败{QStringLiteral("cannot replace the file")};
+}
+
+int 显示宽度(QStringView text)
+{
+    int width = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}

@@ -1,0 +1,563 @@
+// tarvo-batch: every row of a generated sheet against the window's own path for a sheet of
+// row 1 and that row alone; bad input; the output's structure; the program as a process.
+#include "batch/batch.h"
+#include "batch/output.h"
+#include "fertiliser/recommendation.h"
+#include "form/memory_form.h"
+#include "persistence/xlsx/import.h"
+#include "persistence/xlsx/reader.h"
+#include "persistence/xlsx_fixtures.h"
+#include "shell/failure.h"
+#include "support/test_main.h"
+#include "support/unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A sheet as the test writes it, and for each typed field the column that holds it (the
+// right-hand one when two columns carry its caption).
+struct 生成表 {
+    行列 行;
+    std::map<参数, int> 输入列;
+};
+
+// The rows of a sheet read back with the program's reader, by row number.
+std::map<int, std::vector<格>> 读回(const QString& path)
+{
+    std::map<int, std::vector<格>> rows;
+    逐行读表(path, 行回调{{}, [&](int row, std::vector<格>& cells) { rows[row] = std::move(cells); }});
+    return rows;
+}
+
+QString 数(QRandomGenerator& rng, double lo, double hi, int digits)
+{
+    const double x = lo + (hi - lo) * rng.generateDouble();
+    return u"#"_s + QString::number(x, 'f', digits);
+}
+
+// A soil or location cell: mostly a number in a plausible range, sometimes what a lab sheet
+// gets wrong (a unit, the marker, an empty cell, a formula, a truth value, a decimal comma).
+QString 值格(QRandomGenerator& rng, double preset)
+{
+    const int roll = rng.bounded(100);
+    if (roll < 4)
+        return u"--"_s;
+    if (roll < 7)
+        return u"60kg"_s;
+    if (roll < 10)
+        return QString();
+    if (roll < 12)
+        return u"=B2*2"_s;
+    if (roll < 13)
+        return u"!TRUE"_s;
+    if (roll < 15)
+        return u"12,5"_s;
+    if (roll < 18)
+        return u"  "_s + QString::number(preset); // a number as text, with spaces
+    if (roll < 28)
+        return u"#"_s + QString::number(preset); // exactly the critical value
+    return 数(rng, preset * 0.3, preset * 3.0, rng.bounded(4));
+}
+
+QString 选一(QRandomGenerator& rng, const QStringList& list) { return list[rng.bounded(static_cast<int>(list.size()))]; }
+
+// The cell of one column for one plot, by the column's heading.
+QString 格值(QRandomGenerator& rng, const QString& heading)
+{
+    if (heading.contains(u"pH"_s) || heading == u"PH"_s)
+        return rng.bounded(10) == 0 ? u"#7"_s : 值格(rng, 6.5);
+    if (heading.contains(u"容重"_s))
+        return rng.bounded(8) == 0 ? u"abc"_s : 数(rng, 1.0, 1.6, 2);
+    if (heading.contains(u"耕层厚度"_s))
+        return rng.bounded(10) == 0 ? QString() : 数(rng, 12, 30, 0);
+    if (heading.contains(u"目标产量"_s))
+        return rng.bounded(10) == 0 ? u"五千"_s : 选一(rng, 预设目标产量()).prepend(u'#');
+    if (heading.contains(u"面积"_s))
+        return 数(rng, 0.1, 20, 2);
+    if (heading.trimmed() == u"氮肥"_s)
+        return 选一(rng, {u"尿素"_s, u"硫酸铵"_s, u"硝酸铵"_s, u"硫酸钾复合肥"_s, QString(), u"碳铵"_s});
+    if (heading == u"磷肥"_s)
+        return 选一(rng, 初始选项(参数::磷肥) + QStringList{u"--"_s});
+    if (heading == u"钾肥"_s)
+        return 选一(rng, {u"硫酸钾"_s, u"硫酸钾复合肥"_s, u"氯化钾"_s});
+    if (heading == u"钙肥"_s)
+        return 选一(rng, 初始选项(参数::钙肥) + QStringList{u"硝酸钙"_s});
+    if (heading == u"微肥"_s)
+        return 选一(rng, 初始选项(参数::微肥));
+    if (heading.contains(u"日期"_s))
+        return u"@2024-05-01 08:30"_s;
+    for (const 养分项& item : 养分)
+        if (heading.contains(item.名称))
+            return 值格(rng, item.值);
+    return 选一(rng, {u"山东省"_s, u"临沂市"_s, u"#118"_s, u"东岭"_s, u"!FALSE"_s, QString(), u"118°20′"_s});
+}
+
+// A sheet of random plots under the given headings; every so often an empty row, and now
+// and then a value beyond the last heading.
+生成表 随机表(QRandomGenerator& rng, const QStringList& headings, int plots)
+{
+    生成表 out;
+    out.行.append(headings);
+    for (int c = 0; c < headings.size(); ++c)
+        for (const 参数 f : 输入项)
+            if (headings[c].trimmed() == 描述(f).标题 || (f == 参数::目标产量 && headings[c] == u"目标产量"_s))
+                out.输入列[f] = c;
+    for (int p = 0; p < plots; ++p) {
+        if (rng.bounded(6) == 0)
+            out.行.append(QStringList{});
+        QStringList row;
+        for (const QString& h : headings)
+            row.append(格值(rng, h));
+        if (rng.bounded(8) == 0)
+            row.append(u"多余"_s);
+        out.行.append(row);
+    }
+    return out;
+}
+
+// Headings a lab sheet might use: the import's names in several spellings, the captions of
+// the typed fields, and columns nobody reads; shuffled, some left out.
+QStringList 随机列名(QRandomGenerator& rng)
+{
+    QStringList pool{u"省份"_s, u"市"_s, u"区(县)"_s, u"区（县）"_s, u"镇(乡)"_s, u"村"_s, u"屯"_s, u"地块"_s,
+                     u"经度"_s, u"纬度"_s, u"海拔"_s, u"碱解氮"_s, u"有效磷(mg/kg)"_s, u"速效钾"_s, u"钙"_s,
+                     u"镁"_s, u"硫"_s, u"硼"_s, u"钼"_s, u"铁"_s, u"锌"_s, u"铜"_s, u"钴"_s, u"锰"_s, u"氯"_s,
+                     u"有机质"_s, u"pH值"_s, u"PH"_s, u"土壤容重(g/cm³)"_s, u"容重"_s, u"耕层厚度"_s,
+                     u"面积(公顷)"_s, u"目标产量(\u338f/h\u33a1)"_s, u"目标产量"_s, u" 氮肥 "_s, u"磷肥"_s,
+                     u"钾肥"_s, u"钙肥"_s, u"微肥"_s, u"备注"_s, u"采样日期"_s, u"磷"_s};
+    QStringList out{u"序号"_s};
+    while (!pool.isEmpty()) {
+        const QString h = pool.takeAt(rng.bounded(static_cast<int>(pool.size())));
+        if (rng.bounded(6) != 0)
+            out.append(h);
+    }
+    return out;
+}
+
+// The columns in the order of the form, as someone would lay out a sheet for this program.
+QStringList 表单列名()
+{
+    QStringList out = 参数名();
+    out.prepend(u"编号"_s);
+    for (const 参数 f : 输入项)
+        out.append(描述(f).标题.toString());
+    return out;
+}
+
+// The window's path for one plot: import the sheet of row 1 and that row through the menu
+// command's code (the file seam giving the path), type the seven values as the sheet shows
+// them, press 平衡施肥 (the save does nothing here: it is the window's backup file).
+地块结果 窗口结果(const QString& path, const std::map<参数, int>& typed)
+{
+    内存表单 form;
+    try {
+        InputDataFile(form, [&] { return path; });
+    } catch (const 失败&) {
+        // The import ended silently, as the handler guard ends it.
+    }
+    const 表摘要 sheet = 读表(path);
+    for (const auto& [field, column] : typed)
+        form.设值(field, static_cast<size_t>(column) < sheet.次行.size() ? sheet.次行[static_cast<size_t>(column)].显示() : QString());
+    上下文 context{form, [] {}};
+    try {
+        平衡施肥(context);
+    } catch (const std::exception&) {
+    }
+    地块结果 out;
+    for (int i = 0; i < 参数个数; ++i)
+        out.字段[static_cast<size_t>(i)] = form.值(第(i));
+    out.报告 = form.信息();
+    return out;
+}
+
+bool 非空行(const QStringList& row)
+{
+    for (const QString& c : row)
+        if (!c.isEmpty())
+            return true;
+    return false;
+}
+
+QByteArray 部件(const QString& path, const char* name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray zipped = file.readAll();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(zipped.constData(), static_cast<zip_uint64_t>(zipped.size()), 0, &error);
+    zip_t* z = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    QByteArray out;
+    if (!z) {
+        zip_source_free(source);
+        return out;
+    }
+    if (zip_file_t* f = zip_fopen(z, name, 0)) {
+        char buf[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<qsizetype>(n));
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return out;
+}
+
+QByteArray 文件内容(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(生成表)
+
+class BatchTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int count = 0;
+    QString newPath(const QString& stem = u"sheet"_s)
+    {
+        return dir.filePath(stem + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // The defining property: each output row is what the window shows for that plot alone.
+    void likeTheWindow_data()
+    {
+        QTest::addColumn<生成表>("sheet");
+        QTest::addColumn<bool>("inlineStrings");
+        for (quint32 seed : {1u, 2u, 3u, 4u}) {
+            QRandomGenerator rng(seed);
+            QTest::addRow("随机列名 %u", seed) << 随机表(rng, 随机列名(rng), 10) << (seed % 2 == 0);
+        }
+        QRandomGenerator rng(7);
+        QTest::newRow("表单次序") << 随机表(rng, 表单列名(), 12) << false;
+        // 氮肥 before 氮 in row 1: the import's "氮" finds 氮肥 first, in the window as here.
+        QTest::newRow("肥料列在前") << 随机表(rng, {u"编号"_s, u"氮肥"_s, u"氮"_s, u"磷"_s, u"pH"_s, u"钾肥"_s}, 6) << false;
+        // Two captions for one typed field: the right-hand column counts.
+        QTest::newRow("两列目标产量") << 随机表(rng, {u"编号"_s, u"目标产量"_s, u"氮"_s, u"目标产量(\u338f/h\u33a1)"_s}, 6) << false;
+        // One or two headings: the window reads such a sheet as a key/value list.
+        QTest::newRow("两列") << 随机表(rng, {u"氮"_s, u"目标产量"_s}, 6) << false;
+        QTest::newRow("一列") << 随机表(rng, {u"氮肥"_s}, 4) << true;
+        QTest::newRow("首列为氮") << 随机表(rng, {u"氮"_s, u"磷"_s, u"钾"_s}, 4) << false;
+    }
+    void likeTheWindow()
+    {
+        QFETCH(生成表, sheet);
+        QFETCH(bool, inlineStrings);
+        const QString input = 写簿(newPath(u"in"_s), sheet.行, inlineStrings);
+        const QString output = newPath(u"out"_s);
+        const 批处理结果 result = 施肥建议表(input, output);
+        QCOMPARE(result.消息.count(u'\n'), 0);
+        QCOMPARE(result.退出码, 0);
+        const std::map<int, std::vector<格>> rows = 读回(output);
+        QCOMPARE(static_cast<long long>(rows.size()), result.地块数 + 1);
+
+        int outRow = 2;
+        long long plots = 0;
+        for (qsizetype r = 1; r < sheet.行.size(); ++r) {
+            if (!非空行(sheet.行[r]))
+                continue; // skipped, as an empty row holds no plot
+            ++plots;
+            const QString one = 写簿(newPath(u"one"_s), {sheet.行[0], sheet.行[r]}, inlineStrings);
+            const 地块结果 expected = 窗口结果(one, sheet.输入列);
+            QVERIFY2(rows.count(outRow) == 1, qPrintable(u"no output row %1"_s.arg(outRow)));
+            const std::vector<格>& got = rows.at(outRow);
+            QVERIFY(got.size() <= 参数个数 + 1);
+            const auto cell = [&](size_t c) { return c < got.size() ? got[c].显示() : QString(); };
+            for (size_t f = 0; f < 参数个数; ++f)
+                QVERIFY2(cell(f) == expected.字段[f],
+                         qPrintable(u"input row %1, %2: %3 / %4"_s.arg(r + 1).arg(描述(第(static_cast<int>(f))).标题,
+                                                                             cell(f), expected.字段[f])));
+            QVERIFY2(cell(参数个数) == expected.报告, qPrintable(u"input row %1: the report differs"_s.arg(r + 1)));
+            QVERIFY(!expected.报告.isEmpty());
+            ++outRow;
+        }
+        QCOMPARE(result.地块数, plots);
+    }
+
+    // The output: sheet 施肥建议, row 1 the captions, first row frozen, widths set, every
+    // value a text, the report wrapped; read back with the program's reader.
+    void outputStructure()
+    {
+        const 行列 rows{{u"编号"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"pH"_s, u"地块"_s, u"面积(公顷)"_s},
+                        {u"#1"_s, u"#40"_s, u"#8"_s, u"#40"_s, u"#5.5"_s, u"#17"_s, u"#2.50"_s},
+                        {u"#2"_s, u"#60"_s, u"#10"_s, u"#50"_s, u"#4.8"_s, u"北坡"_s, u"#3"_s}};
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        const QString output = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, output).退出码, 0);
+
+        const std::map<int, std::vector<格>> back = 读回(output);
+        QCOMPARE(back.size(), size_t(3));
+        QStringList header;
+        for (const 格& c : back.at(1)) {
+            QCOMPARE(c.类(), 格类::文本);
+            header.append(c.显示());
+        }
+        QCOMPARE(header, 输出列名());
+        QCOMPARE(header.size(), 参数个数 + 1);
+        QCOMPARE(header.last(), u"施肥建议"_s);
+        for (int r : {2, 3})
+            for (const 格& c : back.at(r))
+                QVERIFY(c.空的() || c.类() == 格类::文本); // numbers stay texts
+        QCOMPARE(back.at(2)[序号(参数::地块)].显示(), u"17"_s);
+        QCOMPARE(back.at(2)[序号(参数::耕地面积)].显示(), u"2.5"_s); // as the form shows it
+        QCOMPARE(back.at(3)[序号(参数::地块)].显示(), u"北坡"_s);
+
+        const QByteArray workbook = 部件(output, "xl/workbook.xml");
+        QVERIFY(workbook.contains(u"name=\"施肥建议\""_s.toUtf8()));
+        const QByteArray sheetXml = 部件(output, "xl/worksheets/sheet1.xml");
+        QVERIFY(sheetXml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"));
+        QCOMPARE(sheetXml.count("<col "), 参数个数 + 1);
+        QVERIFY(sheetXml.contains("customWidth=\"1\""));
+        QVERIFY(!sheetXml.contains("<v>")); // no cell holds a number
+        QVERIFY(部件(output, "xl/styles.xml").contains("wrapText=\"1\""));
+    }
+
+    void displayWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("ASCII") << u"60.0"_s << 4;
+        QTest::newRow("汉字") << u"尿素"_s << 4;
+        QTest::newRow("单位") << u"目标产量(\u338f/h\u33a1)"_s << 16;
+        QTest::newRow("全角冒号") << u"硫酸锌：15"_s << 10;
+        QTest::newRow("空") << QString() << 0;
+    }
+    void displayWidth()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QCOMPARE(显示宽度(text), width);
+    }
+
+    // A row whose values cannot be read gets the window's messages or no-value lines, and
+    // the rows after it are computed all the same.
+    void unreadableRows()
+    {
+        const 行列 rows{
+            {u"编号"_s, u"镁"_s, u"土壤容重"_s, u"pH"_s, u"目标产量"_s, u"耕层厚度"_s},
+            {u"#1"_s, u"很多"_s, u"#1.3"_s, u"#5.5"_s, u"#6000"_s, u"#20"_s},
+            {u"#2"_s, u"#90"_s, u"1,3"_s, u"#5.5"_s, u"#6000"_s, u"#20"_s},
+            {u"#3"_s, u"#90"_s, u"#1.3"_s, u"--"_s, u"#6000"_s, u"#20"_s},
+            {u"#4"_s, u"#90"_s, u"#1.3"_s, u"#5.5"_s, u"很高"_s, u"#20"_s},
+            {u"#5"_s, u"#90"_s, u"#1.3"_s, u"#5.5"_s, u"#6000"_s, u"20cm"_s},
+            {u"#6"_s, u"#90"_s, u"#1.3"_s, u"#5.5"_s, u"#6000"_s, u"#20"_s},
+        };
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        const QString output = newPath(u"out"_s);
+        const 批处理结果 result = 施肥建议表(input, output);
+        QCOMPARE(result.退出码, 0);
+        QCOMPARE(result.地块数, 6);
+        const std::map<int, std::vector<格>> back = 读回(output);
+        const auto report = [&](int row) { return back.at(row)[参数个数].显示(); };
+        QVERIFY(report(2).contains(u"镁肥：无土壤速效镁检测值，请根据其他方法决定施用量。"_s));
+        QCOMPARE(report(3), u"请输入土壤容重，单位为克每立方厘米，必须为不带单位的纯数字！"_s);
+        QCOMPARE(back.at(3)[序号(参数::容重)].显示(), u"1.4"_s);
+        QCOMPARE(report(4), u"请输入土壤pH值！"_s);
+        QVERIFY(report(5).contains(u"请输入"_s));
+        QCOMPARE(back.at(6)[序号(参数::耕层厚度)].显示(), u"20"_s);
+        QCOMPARE(report(6), u"请输入土壤耕层厚度，单位为厘米，必须为不带单位的纯数字！"_s);
+        QVERIFY(report(7).startsWith(u"\n    建议按下列肥料种类和用量施用：\n"_s));
+    }
+
+    // Input that holds no plots to read: exit code 2, one line, and no output at all (an
+    // output that was there before stays as it was).
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("不是工作簿") << u"garbage"_s << u"不是可读的 .xlsx 工作簿"_s;
+        QTest::newRow("损坏的表") << u"damaged"_s << u"不是可读的 .xlsx 工作簿"_s;
+        QTest::newRow("空表") << u"empty"_s << u"工作表是空的"_s;
+        QTest::newRow("第1行为空") << u"no header"_s << u"第 1 行是空的"_s;
+        QTest::newRow("没有认得的列名") << u"unknown"_s << u"没有认得的列名"_s;
+        QTest::newRow("只有列名") << u"header only"_s << u"打开的表无数据！"_s;
+        QTest::newRow("没有文件") << u"missing"_s << u"找不到输入文件"_s;
+    }
+    void badInput()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString input = newPath(u"in"_s);
+        if (kind == u"garbage"_s) {
+            QFile f(input);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 this is not a workbook");
+        } else if (kind == u"damaged"_s) {
+            部件表 parts = 标准部件("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c>"
+                                    "<c r=\"B1\" t=\"inlineStr\"><is><t>氮</t></is></c></row>"
+                                    "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>6x0</v></c></row>");
+            写包(input, parts);
+        } else if (kind == u"empty"_s) {
+            写簿(input, {});
+        } else if (kind == u"no header"_s) {
+            写簿(input, {{}, {u"氮"_s, u"磷"_s, u"钾"_s}, {u"#60"_s, u"#10"_s, u"#50"_s}});
+        } else if (kind == u"unknown"_s) {
+            写簿(input, {{u"甲"_s, u"乙"_s, u"丙"_s}, {u"#60"_s, u"#10"_s, u"#50"_s}});
+        } else if (kind == u"header only"_s) {
+            写簿(input, {{u"编号"_s, u"氮"_s, u"磷"_s}});
+        }
+        const QString fresh = newPath(u"out"_s);
+        批处理结果 result = 施肥建议表(input, fresh);
+        QCOMPARE(result.退出码, 2);
+        QVERIFY2(result.消息.contains(message), qPrintable(result.消息));
+        QCOMPARE(result.消息.count(u'\n'), 0);
+        QVERIFY(!QFile::exists(fresh));
+
+        const QString old = newPath(u"old"_s);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old output");
+        }
+        QCOMPARE(施肥建议表(input, old).退出码, 2);
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(QDir(dir.path()).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // OUTPUT naming INPUT, however spelt, is refused before anything is read or written.
+    void outputIsInput_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("同一路径") << u""_s;
+        QTest::newRow("带 ./") << u"./"_s;
+        QTest::newRow("经上级目录") << u"../"_s;
+    }
+    void outputIsInput()
+    {
+        QFETCH(QString, spelling);
+        QDir(dir.path()).mkpath(u"sub"_s);
+        const QString input = 写簿(dir.filePath(u"sub/same.xlsx"_s), {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
+        const QByteArray before = 文件内容(input);
+        QString output = dir.filePath(u"sub/"_s + spelling + u"same.xlsx"_s);
+        if (spelling == u"../"_s)
+            output = dir.filePath(u"sub/../sub/same.xlsx"_s);
+        const 批处理结果 result = 施肥建议表(input, output);
+        QCOMPARE(result.退出码, 2);
+        QVERIFY(result.消息.contains(u"输出文件不能是输入文件本身"_s));
+        QCOMPARE(文件内容(input), before);
+    }
+
+    // A run that cannot write its output stops with exit code 1 and leaves the old output.
+    void unwritableOutput()
+    {
+        const QString input = 写簿(newPath(u"in"_s), {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(input, QFile::permissions(input) | QFile::ReadOther);
+
+        const 批处理结果 nowhere = 施肥建议表(input, dir.filePath(u"no such folder/out.xlsx"_s));
+        QCOMPARE(nowhere.退出码, 1);
+        QCOMPARE(nowhere.消息.count(u'\n'), 0);
+
+        const QString locked = dir.filePath(u"locked"_s);
+        QVERIFY(QDir(dir.path()).mkpath(u"locked"_s));
+        const QString old = locked + u"/out.xlsx"_s;
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old output");
+        }
+        QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        批处理结果 result;
+        bool applies = false;
+        {
+            无特权 drop;
+            applies = drop.权限生效();
+            if (applies)
+                result = 施肥建议表(input, old);
+        }
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!applies)
+            QSKIP("a read-only folder does not keep files out here");
+        QCOMPARE(result.退出码, 1);
+        QVERIFY(result.消息.contains(u"已有的输出文件未动"_s));
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+    }
+
+    // The program itself: exit codes, one line per message on stderr, no progress when
+    // stderr is not a terminal, no output file after a failure.
+    void program_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::addColumn<QString>("stdoutHas");
+        QTest::addColumn<bool>("outputMade");
+        QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << QString() << u"tarvo-batch 1."_s << false;
+        QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << QString() << u"用法：tarvo-batch"_s << false;
+        QTest::newRow("无参数") << QStringList{} << 2 << u"用法："_s << QString() << false;
+        QTest::newRow("一个参数") << QStringList{u"IN"_s} << 2 << u"用法："_s << QString() << false;
+        QTest::newRow("未知选项") << QStringList{u"--fast"_s, u"IN"_s, u"OUT"_s} << 2 << u"用法："_s << QString() << false;
+        QTest::newRow("坏输入") << QStringList{u"BAD"_s, u"OUT"_s} << 2 << u"不是可读的"_s << QString() << false;
+        QTest::newRow("同一文件") << QStringList{u"IN"_s, u"IN"_s} << 2 << u"输入文件本身"_s << QString() << false;
+        QTest::newRow("正常") << QStringList{u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s << QString() << true;
+    }
+    void program()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stderrHas);
+        QFETCH(QString, stdoutHas);
+        QFETCH(bool, outputMade);
+        QDir(dir.path()).mkpath(u"中文 目录"_s);
+        const QString folder = dir.filePath(u"中文 目录"_s);
+        const QString input = 写簿(folder + u"/地块.xlsx"_s,
+                                   {{u"编号"_s, u"氮"_s, u"磷"_s, u"氮肥"_s}, {u"#1"_s, u"#60"_s, u"#10"_s, u"尿素"_s},
+                                    {u"#2"_s, u"#40"_s, u"#8"_s, u"尿素"_s}});
+        const QString bad = folder + u"/坏.xlsx"_s;
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a zip");
+        }
+        const QString output = folder + u"/建议 "_s + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s;
+        for (QString& a : args)
+            a = a == u"IN"_s ? input : a == u"OUT"_s ? output : a == u"BAD"_s ? bad : a;
+
+        QProcess p;
+        p.start(QStringLiteral(TARVO_BATCH), args);
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), exitCode);
+        if (!stderrHas.isEmpty()) {
+            QVERIFY2(err.contains(stderrHas), qPrintable(err));
+            QCOMPARE(err.count(u'\n'), 1);
+            QVERIFY(err.endsWith(u'\n'));
+            QVERIFY(!err.contains(u'\r')); // no progress line: stderr is a pipe here
+        } else {
+            QCOMPARE(err, QString());
+        }
+        QVERIFY2(out.contains(stdoutHas), qPrintable(out));
+        QCOMPARE(QFile::exists(output), outputMade);
+        if (outputMade)
+            QCOMPARE(读回(output).size(), size_t(3));
+        QCOMPARE(QDir(folder).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+TARVO_TEST(BatchTest)
+#include "batch_test.moc"
