@@ -63,7 +63,9 @@ QByteArray 编码备份(const 表单& form)
 
 namespace {
 
+#ifndef Q_OS_WIN
 QString 系统错误(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+#endif
 
 QString 同步文件(int handle)
 {
