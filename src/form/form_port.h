@@ -9,6 +9,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
+
+// A field holds a text of any length, as the backup file does: the window lifts the line
+// edits' own limit (32767 characters unless told) to this.
+inline constexpr int 字段最大长度 = std::numeric_limits<int>::max();
 
 // Tags of the information area: tag1 body text, tag2 the welcome banner.
 enum class 标签 { 无, tag1, tag2 };

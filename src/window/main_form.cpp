@@ -4,6 +4,7 @@
 #include "content/topics.h"
 #include "fertiliser/recommendation.h"
 #include "persistence/backup.h"
+#include "persistence/backup_start.h"
 #include "persistence/reset.h"
 #include "persistence/xlsx/import.h"
 #include "form/welcome.h"
@@ -194,6 +195,7 @@ void 主界面::创建界面元素()
                 combo->setInsertPolicy(QComboBox::NoInsert);
                 combo->setCompleter(nullptr); // typed text stays as typed
                 combo->lineEdit()->setAlignment(Qt::AlignCenter);
+                combo->lineEdit()->setMaxLength(字段最大长度);
                 combo->addItems(初始选项(d.字段));
                 combo->setEditText(d.初值.toString());
                 // Qt on Linux announces a combo box by its description, not its name.
@@ -204,6 +206,7 @@ void 主界面::创建界面元素()
                 设字体(edit, l.字段字体);
                 着色(edit, QPalette::Text, u"red");
                 edit->setAlignment(Qt::AlignCenter);
+                edit->setMaxLength(字段最大长度);
                 edit->setText(d.初值.toString());
                 input = edit;
             }
@@ -229,8 +232,9 @@ void 主界面::创建界面元素()
     stack->addStretch(0);
     技术内容_->尺寸改变 = [this](int w) { 运行(QStringLiteral("resize"), [this, w] { resize(w); }); };
 
-    // The last saved values; a missing or damaged backup file leaves the start values.
-    守护(QStringLiteral("还原"), [this] { 还原(*this, back_path_); });
+    // The last saved values, once leftovers of cut-short saves are cleared away; a missing or
+    // damaged backup file leaves the start values.
+    守护(QStringLiteral("还原"), [this] { 启动还原(*this, back_path_); });
 }
 
 void 主界面::建菜单()

@@ -1,0 +1,143 @@
+// The backup file through the real window: fields hold texts of any length and any code
+// units, a saved form comes back in a new window as the save meant it, and a start on a
+// damaged file says so on stderr while the window shows its start values.
+#include "form/memory_form.h"
+#include "persistence/backup.h"
+#include "shell/diagnostic.h"
+#include "support/random_form.h"
+#include "support/test_main.h"
+#include "window/main_form.h"
+#include "window/startup.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace 随机表单生成;
+
+namespace {
+
+QLineEdit* 编辑行(主界面* form, 参数 field)
+{
+    QWidget* w = form->输入框(field);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+QString 长文本(qsizetype n)
+{
+    QString text;
+    text.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        text += QChar(static_cast<char16_t>(0x4E00 + i % 500));
+    return text;
+}
+
+} // namespace
+
+class WindowBackupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fields_hold_any_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("100000 characters") << 长文本(100000);
+        QTest::newRow("just over the default limit") << 长文本(32768);
+        QTest::newRow("lone surrogates, NUL, U+2028, a noncharacter")
+            << (QString(QChar(0xD800)) + u"a"_s + QChar(0xDFFF) + QChar(0) + QChar(0x2028) + QChar(0xFFFF));
+    }
+    void fields_hold_any_text()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        主窗口 root = 启动([&] { return dir.path(); });
+        for (const 字段描述& d : 参数表) {
+            root.界面->设值(d.字段, text);
+            QVERIFY2(root.界面->值(d.字段) == text, qPrintable(d.名称.toString()));
+            // Pasted into the field after what it holds.
+            QLineEdit* edit = 编辑行(root.界面, d.字段);
+            QVERIFY(edit);
+            edit->end(false);
+            edit->insert(text);
+            QCOMPARE(root.界面->值(d.字段).size(), 2 * text.size());
+        }
+    }
+
+    // Random forms go through the core's round-trip test by the hundred; through the window
+    // the forms keep to what the window itself could change: long texts, every kind of code
+    // unit the save escapes, numbers at the ends of the double range.
+    void saved_forms_come_back_in_a_new_window_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("code units the save escapes") << 0;
+        QTest::newRow("long texts and extreme numbers") << 1;
+        QTest::newRow("random short texts") << 2;
+    }
+    void saved_forms_come_back_in_a_new_window()
+    {
+        QFETCH(int, form);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        static const QStringList 数 {u"5e-324"_s, u"1.7976931348623157e308"_s, u"-0"_s, u"１２.５"_s, u"\u3000 1e-4 "_s,
+                                     u"2.2250738585072014e-308"_s, u"1e16"_s, u"abc"_s, QString()};
+        const QString 特别 = QString(QChar(0xD800)) + u"a\"\\/"_s + QChar(0xDFFF) + QChar(0) + QChar(0x2028) + QChar(0xFFFF)
+            + QChar(0xFDD0) + u"\t\n\u00e9\U0001F95C"_s + QChar(0xDD5C) + QChar(0xD83E);
+        随机 r(20261219);
+        内存表单 typed;
+        int k = 0;
+        for (const 字段描述& d : 参数表) {
+            ++k;
+            QString text;
+            if (form == 0)
+                text = d.类 == 种类::数值 && k % 2 ? 数[k % 数.size()] : 特别.mid(k % 5);
+            else if (form == 1)
+                text = d.类 == 种类::数值 ? 数[k % 数.size()] : 长文本(k % 3 ? 40000 : 100000);
+            else
+                text = 随机表单(r).值(d.字段).left(12);
+            typed.设值(d.字段, text);
+        }
+        {
+            主窗口 root = 启动([&] { return dir.path(); });
+            for (const 字段描述& d : 参数表)
+                root.界面->设值(d.字段, typed.值(d.字段));
+            备份(*root.界面, dir.path());
+        }
+        QFile file(备份文件路径(dir.path()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QCOMPARE(saved, 编码备份(typed));
+        file.close();
+
+        主窗口 root = 启动([&] { return dir.path(); });
+        for (const 字段描述& d : 参数表)
+            QVERIFY2(root.界面->值(d.字段) == 保存后所见(d, typed.值(d.字段)), qPrintable(d.名称.toString()));
+        QCOMPARE(编码备份(*root.界面), saved);
+    }
+
+    void damaged_file_gives_one_line_and_the_start_values()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray saved = 编码备份(内存表单());
+        {
+            QFile file(备份文件路径(dir.path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(saved.left(100)) == 100);
+        }
+        诊断截获 lines;
+        主窗口 root = 启动([&] { return dir.path(); });
+        QCOMPARE(lines.行().size(), 1);
+        QVERIFY2(lines.行()[0].startsWith(u"TARVO: 还原: data folder \"%1\": backdata.txt is not a JSON array"_s.arg(dir.path())),
+                 qPrintable(lines.行()[0]));
+        QCOMPARE(编码备份(*root.界面), saved);
+    }
+};
+
+TARVO_TEST(WindowBackupTest)
+#include "window_backup_test.moc"
