@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Tries the Windows package under Wine the way a user would, each part in a fresh Wine prefix
 # on a private X server (Xvfb, 1920x1080):
-#   portable zip: unpacked and started; the window shows with the program's icon, the data
-#     folder is created in E:\WPS Cloud Files, and a click on the first stage button (耕地选择)
-#     writes the start values to backdata.txt there;
+#   portable zip: unpacked; tarvo-batch.exe answers --version; tarvo.exe starts, its window
+#     shows with the program's icon, the data folder is created in E:\WPS Cloud Files, and a
+#     click on the first stage button (耕地选择) writes the start values to backdata.txt there;
 #   installer: setup.exe /S installs into the user's Programs folder, with shortcuts and the
 #     Apps & features entry; uninstall.exe /S removes them all but leaves the data folder
 #     %LOCALAPPDATA%\ZORV_fold\TARVO_data alone.
@@ -79,11 +79,16 @@ new_prefix portable
 mkdir -p "$work/E/WPS Cloud Files"
 ln -s "$work/E" "$WINEPREFIX/dosdevices/e:"
 # Wine has a zlib1.dll of its own, which it would load in place of the shipped one.
-timeout 30 wine reg add 'HKCU\Software\Wine\AppDefaults\tarvo.exe\DllOverrides' /v zlib1 /d native /f \
-  >"$work/reg-add.log" 2>&1 || fail "reg add"
+for exe in tarvo.exe tarvo-batch.exe; do
+  timeout 30 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\DllOverrides" /v zlib1 /d native /f \
+    >"$work/reg-add.log" 2>&1 || fail "reg add"
+done
 python3 -m zipfile -e "$zip" "$WINEPREFIX/drive_c/"
 app_dir=$WINEPREFIX/drive_c/tarvo-$version-win64
 [ -f "$app_dir/tarvo.exe" ] || fail "the zip has no tarvo-$version-win64/tarvo.exe"
+batch=$(cd "$app_dir" && timeout 30 wine tarvo-batch.exe --version 2>"$work/batch.log" | tr -d '\r') || true
+[ "$batch" = "tarvo-batch $version" ] || fail "tarvo-batch.exe --version gave '$batch'"
+log "tarvo-batch.exe --version: $batch"
 (cd "$app_dir" && timeout 120 wine tarvo.exe; true) >"$work/tarvo.log" 2>&1 &
 app_pid=$!
 data="$work/E/WPS Cloud Files/ZORV_fold/TARVO_data"
