@@ -65,8 +65,12 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QProcess probe;
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QStringLiteral(SCREEN_PROBE),
-                    {QString::number(width), QString::number(height), scale, QDir::toNativeSeparators(dir.path())});
+        const QStringList args {QString::number(width), QString::number(height), scale, QDir::toNativeSeparators(dir.path())};
+        probe.start(QStringLiteral(SCREEN_PROBE), args);
+        // Under Wine, with many programs starting at once, a start now and then fails
+        // before the program runs: that is tried once more.
+        if (!probe.waitForStarted(60000) && probe.error() == QProcess::FailedToStart)
+            probe.start(QStringLiteral(SCREEN_PROBE), args);
         QVERIFY2(probe.waitForFinished(120000), qPrintable(probe.errorString()));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
