@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 
 #include "batch/output.h"
+#include "batch/parallel.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "form/numbers.h"
@@ -156,7 +157,14 @@ QStringList 输出列名()
 
     std::optional<批表头> header;
     std::unique_ptr<建议表写者> writer;
+    std::unique_ptr<分批计算> plots;
     long long done = 0, total = 0;
+    const auto write = [&](const 地块结果& plot) {
+        writer->写行(plot.字段, plot.报告);
+        ++done;
+        if (progress)
+            progress(done, total);
+    };
     const 行回调 sink{
         [&](int lastRow) { total = std::max(0, lastRow - 1); },
         [&](int rowNumber, std::vector<格>& cells) {
@@ -169,13 +177,11 @@ QStringList 输出列名()
                                       .arg(QDir::toNativeSeparators(input))};
                 return;
             }
-            if (!writer)
+            if (!writer) {
                 writer = std::make_unique<建议表写者>(output, 输出列名());
-            const 地块结果 plot = 计算地块(*header, cells);
-            writer->写行(plot.字段, plot.报告);
-            ++done;
-            if (progress)
-                progress(done, total);
+                plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数());
+            }
+            plots->加(std::move(cells));
         }};
     try {
         逐行读表(input, sink);
@@ -191,6 +197,8 @@ QStringList 输出列名()
     if (!writer)
         return {2, QStringLiteral("打开的表无数据！"), 0};
     try {
+        plots->完成();
+        plots.reset();
         writer->完成();
     } catch (const 写出失败& e) {
         return {1, QStringLiteral("无法写出 %1（%2），已有的输出文件未动").arg(QDir::toNativeSeparators(output), e.原因), 0};

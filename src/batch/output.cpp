@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <optional>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #ifdef _WIN32
@@ -17,8 +20,32 @@
 
 namespace {
 
-// Paths as libxlsxwriter opens them (UTF-8; it converts them itself on Windows).
-std::string 路径字节(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+// A path of an existing file or folder as libxlsxwriter opens it: with the C library's
+// fopen, which on Windows takes the ANSI code page. A name that code page cannot spell
+// (Chinese on a Western system) goes by its short 8.3 name where the volume keeps one.
+std::string 路径字节(const QString& path)
+{
+#ifdef _WIN32
+    const auto spelt = [](const QString& p) -> std::optional<std::string> {
+        const QByteArray bytes = p.toLocal8Bit();
+        if (QString::fromLocal8Bit(bytes) != p)
+            return std::nullopt;
+        return bytes.toStdString();
+    };
+    const QString native = QDir::toNativeSeparators(path);
+    if (auto bytes = spelt(native))
+        return *bytes;
+    std::wstring shortName(32768, L'\0');
+    const DWORD n = GetShortPathNameW(reinterpret_cast<const wchar_t*>(native.utf16()), shortName.data(),
+                                      static_cast<DWORD>(shortName.size()));
+    if (n > 0 && n < shortName.size())
+        if (auto bytes = spelt(QString::fromWCharArray(shortName.data(), static_cast<qsizetype>(n))))
+            return *bytes;
+    throw 写出失败{QStringLiteral("the path cannot be spelt in this system's code page")};
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
 
 QString 错因(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
 
@@ -29,14 +56,19 @@ constexpr double 行高 = 15.0;     // points per line of the default font
 constexpr double 行高上限 = 409.0; // the highest row a spreadsheet allows
 
 // Replaces to by from in one step; the old to stays whole until the new one is in place.
-bool 换入(const QString& from, const QString& to)
+// The empty text when done, else the system's reason.
+QString 换入(const QString& from, const QString& to)
 {
 #ifdef _WIN32
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    return QStringLiteral("cannot replace the file: Windows error %1").arg(GetLastError());
 #else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return {};
+    return QStringLiteral("cannot replace the file: ") + QString::fromLocal8Bit(std::strerror(errno));
 #endif
 }
 
@@ -44,7 +76,7 @@ bool 换入(const QString& from, const QString& to)
 
 struct 建议表写者::内部 {
     QString 输出;
-    QTemporaryFile 临时;
+    QString 临时; // removed at the end unless renamed
     std::string 临时名, 临时目录;
     lxw_workbook* 簿 = nullptr;
     lxw_worksheet* 表 = nullptr;
@@ -82,11 +114,24 @@ struct 建议表写者::内部 {
     内部& d = *内_;
     d.输出 = output;
     const QFileInfo info(output);
-    d.临时.setFileTemplate(info.absolutePath() + QStringLiteral("/.tarvo-batch-XXXXXX.xlsx"));
-    if (!d.临时.open())
-        throw 写出失败{d.临时.errorString()};
-    d.临时.close(); // the name stays taken; libxlsxwriter writes the file anew
-    d.临时名 = 路径字节(d.临时.fileName());
+    // A name of its own beside the output. (Not a QTemporaryFile: on Windows it keeps the
+    // file from being renamed.)
+    // It is made at once, empty, so that a folder that cannot be written fails the run
+    // before any plot is computed.
+    if (!info.absoluteDir().exists())
+        throw 写出失败{QStringLiteral("no such folder")};
+    for (;;) {
+        const QString name = info.absolutePath() + QStringLiteral("/.tarvo-batch-") +
+                             QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".xlsx");
+        QFile probe(name);
+        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            d.临时 = name;
+            break;
+        }
+        if (!QFileInfo::exists(name))
+            throw 写出失败{probe.errorString()};
+    }
+    d.临时名 = 路径字节(d.临时);
     d.临时目录 = 路径字节(QDir::tempPath());
 
     lxw_workbook_options options{};
@@ -114,7 +159,9 @@ struct 建议表写者::内部 {
 建议表写者::~建议表写者()
 {
     if (内_->簿)
-        workbook_close(内_->簿); // frees it; the file is removed with 临时
+        workbook_close(内_->簿); // frees it
+    if (!内_->临时.isEmpty())
+        QFile::remove(内_->临时);
 }
 
 void 建议表写者::写行(const std::array<QString, 参数个数>& fields, const QString& report)
@@ -144,11 +191,12 @@ void 建议表写者::完成()
         throw 写出失败{错因(e)};
     // The new file gets the old one's permissions, or those of a file made afresh.
     const QFileInfo old(d.输出);
-    QFile::setPermissions(d.临时.fileName(), old.exists() ? old.permissions()
+    QFile::setPermissions(d.临时, old.exists() ? old.permissions()
                                                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                                  QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    if (!换入(d.临时.fileName(), d.输出))
-        throw 写出失败{QStringLiteral("cannot replace the file")};
+    if (const QString why = 换入(d.临时, d.输出); !why.isEmpty())
+        throw 写出失败{why};
+    d.临时.clear();
 }
 
 int 显示宽度(QStringView text)

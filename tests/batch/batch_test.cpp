@@ -2,6 +2,7 @@
 // row 1 and that row alone; bad input; the output's structure; the program as a process.
 #include "batch/batch.h"
 #include "batch/output.h"
+#include "batch/parallel.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "persistence/xlsx/import.h"
@@ -296,6 +297,53 @@ private Q_SLOTS:
         QCOMPARE(result.地块数, plots);
     }
 
+    // A long sheet, computed on worker threads in batches: every row in its place, each the
+    // result of the one-row computation.
+    void manyPlotsInOrder_data()
+    {
+        QTest::addColumn<unsigned>("threads");
+        QTest::newRow("此线程") << 0u;
+        QTest::newRow("一个工作线程") << 1u;
+        QTest::newRow("三个工作线程") << 3u;
+    }
+    void manyPlotsInOrder()
+    {
+        QFETCH(unsigned, threads);
+        QRandomGenerator rng(99);
+        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), 700).行, true);
+        const std::map<int, std::vector<格>> rows = 读回(input);
+        const 批表头 header(rows.at(1));
+        std::vector<地块结果> got;
+        {
+            分批计算 plots(header, [&](const 地块结果& r) { got.push_back(r); }, threads);
+            for (const auto& [number, cells] : rows)
+                if (number > 1)
+                    plots.加(cells);
+            plots.完成();
+        }
+        QCOMPARE(got.size(), rows.size() - 1);
+        size_t i = 0;
+        for (const auto& [number, cells] : rows) {
+            if (number == 1)
+                continue;
+            const 地块结果 expected = 计算地块(header, cells);
+            QVERIFY2(got[i].报告 == expected.报告 && got[i].字段 == expected.字段, qPrintable(u"row %1"_s.arg(number)));
+            ++i;
+        }
+
+        // The whole run, the same rows in the same order.
+        const QString output = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, output).地块数, static_cast<long long>(got.size()));
+        const std::map<int, std::vector<格>> back = 读回(output);
+        QCOMPARE(back.size(), rows.size());
+        int r = 2;
+        for (const 地块结果& plot : got) {
+            const std::vector<格>& cells = back.at(r++);
+            QCOMPARE(cells.size() > 参数个数 ? cells[参数个数].显示() : QString(), plot.报告);
+            QCOMPARE(cells[序号(参数::速效氮)].显示(), plot.字段[序号(参数::速效氮)]);
+        }
+    }
+
     // The output: sheet 施肥建议, row 1 the captions, first row frozen, widths set, every
     // value a text, the report wrapped; read back with the program's reader.
     void outputStructure()
@@ -523,9 +571,14 @@ private Q_SLOTS:
         QFETCH(bool, outputMade);
         QDir(dir.path()).mkpath(u"中文 目录"_s);
         const QString folder = dir.filePath(u"中文 目录"_s);
-        const QString input = 写簿(folder + u"/地块.xlsx"_s,
-                                   {{u"编号"_s, u"氮"_s, u"磷"_s, u"氮肥"_s}, {u"#1"_s, u"#60"_s, u"#10"_s, u"尿素"_s},
-                                    {u"#2"_s, u"#40"_s, u"#8"_s, u"尿素"_s}});
+        // (Written under an ASCII name and moved: the fixture writer takes its path in the
+        // ANSI code page on Windows.)
+        const QString input = folder + u"/地块.xlsx"_s;
+        QFile::remove(input);
+        QVERIFY(QFile::rename(写簿(newPath(u"in"_s), {{u"编号"_s, u"氮"_s, u"磷"_s, u"氮肥"_s},
+                                                     {u"#1"_s, u"#60"_s, u"#10"_s, u"尿素"_s},
+                                                     {u"#2"_s, u"#40"_s, u"#8"_s, u"尿素"_s}}),
+                              input));
         const QString bad = folder + u"/坏.xlsx"_s;
         {
             QFile f(bad);
@@ -540,8 +593,9 @@ private Q_SLOTS:
         p.start(QStringLiteral(TARVO_BATCH), args);
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        // (Windows writes a text stream's line feeds as CR LF.)
+        const QString err = QString::fromUtf8(p.readAllStandardError()).replace(u"\r\n"_s, u"\n"_s);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s);
         QCOMPARE(p.exitCode(), exitCode);
         if (!stderrHas.isEmpty()) {
             QVERIFY2(err.contains(stderrHas), qPrintable(err));
