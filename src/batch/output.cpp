@@ -15,7 +15,12 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -46,6 +51,49 @@ std::string 路径字节(const QString& path)
     return QFile::encodeName(path).toStdString();
 #endif
 }
+
+// libxlsxwriter tells its failures on stderr itself, in English; the program says them in
+// its own one line instead. While this lives, stderr goes nowhere.
+class 静默错误输出 {
+public:
+    静默错误输出()
+    {
+        std::fflush(stderr);
+#ifdef _WIN32
+        原_ = _dup(_fileno(stderr));
+        const int nul = _open("NUL", _O_WRONLY);
+        if (原_ >= 0 && nul >= 0)
+            _dup2(nul, _fileno(stderr));
+        if (nul >= 0)
+            _close(nul);
+#else
+        原_ = dup(fileno(stderr));
+        const int nul = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (原_ >= 0 && nul >= 0)
+            dup2(nul, fileno(stderr));
+        if (nul >= 0)
+            close(nul);
+#endif
+    }
+    ~静默错误输出()
+    {
+        std::fflush(stderr);
+        if (原_ < 0)
+            return;
+#ifdef _WIN32
+        _dup2(原_, _fileno(stderr));
+        _close(原_);
+#else
+        dup2(原_, fileno(stderr));
+        close(原_);
+#endif
+    }
+    静默错误输出(const 静默错误输出&) = delete;
+    静默错误输出& operator=(const 静默错误输出&) = delete;
+
+private:
+    int 原_ = -1;
+};
 
 QString 错因(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
 
@@ -137,7 +185,10 @@ struct 建议表写者::内部 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = d.临时目录.data();
-    d.簿 = workbook_new_opt(d.临时名.c_str(), &options);
+    {
+        const 静默错误输出 quiet;
+        d.簿 = workbook_new_opt(d.临时名.c_str(), &options);
+    }
     if (!d.簿)
         throw 写出失败{QStringLiteral("cannot create the workbook")};
     d.表 = workbook_add_worksheet(d.簿, "施肥建议");
@@ -158,8 +209,10 @@ struct 建议表写者::内部 {
 
 建议表写者::~建议表写者()
 {
-    if (内_->簿)
+    if (内_->簿) {
+        const 静默错误输出 quiet;
         workbook_close(内_->簿); // frees it
+    }
     if (!内_->临时.isEmpty())
         QFile::remove(内_->临时);
 }
@@ -185,7 +238,11 @@ void 建议表写者::完成()
         worksheet_set_column(d.表, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                              std::min(cap, std::max(6, d.宽[c] + 2)), c == 报告列 ? d.换行 : nullptr);
     }
-    const lxw_error e = workbook_close(d.簿);
+    lxw_error e;
+    {
+        const 静默错误输出 quiet;
+        e = workbook_close(d.簿);
+    }
     d.簿 = nullptr;
     if (e != LXW_NO_ERROR)
         throw 写出失败{错因(e)};
@@ -202,10 +259,16 @@ void 建议表写者::完成()
 int 显示宽度(QStringView text)
 {
     int width = 0;
-    for (const char32_t c : text.toUcs4()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[++i].unicode());
+            width += code >= 0x20000 && code <= 0x3FFFD ? 2 : 1;
+            continue;
+        }
         const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
                           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+                          (c >= 0xFFE0 && c <= 0xFFE6);
         width += wide ? 2 : 1;
     }
     return width;

@@ -391,6 +391,9 @@ private Q_SLOTS:
         QTest::newRow("单位") << u"目标产量(\u338f/h\u33a1)"_s << 16;
         QTest::newRow("全角冒号") << u"硫酸锌：15"_s << 10;
         QTest::newRow("空") << QString() << 0;
+        QTest::newRow("扩展区汉字") << u"\U00020000a"_s << 3;
+        QTest::newRow("表情") << u"\U0001F600"_s << 1;
+        QTest::newRow("孤立代理") << QString(QChar(0xD840)) << 1;
     }
     void displayWidth()
     {
@@ -560,6 +563,7 @@ private Q_SLOTS:
         QTest::newRow("未知选项") << QStringList{u"--fast"_s, u"IN"_s, u"OUT"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("坏输入") << QStringList{u"BAD"_s, u"OUT"_s} << 2 << u"不是可读的"_s << QString() << false;
         QTest::newRow("同一文件") << QStringList{u"IN"_s, u"IN"_s} << 2 << u"输入文件本身"_s << QString() << false;
+        QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 1 << u"无法写出"_s << QString() << false;
         QTest::newRow("正常") << QStringList{u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s << QString() << true;
     }
     void program()
@@ -587,7 +591,7 @@ private Q_SLOTS:
         }
         const QString output = folder + u"/建议 "_s + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s;
         for (QString& a : args)
-            a = a == u"IN"_s ? input : a == u"OUT"_s ? output : a == u"BAD"_s ? bad : a;
+            a = a == u"IN"_s ? input : a == u"OUT"_s ? output : a == u"BAD"_s ? bad : a == u"DIR"_s ? folder : a;
 
         QProcess p;
         p.start(QStringLiteral(TARVO_BATCH), args);
@@ -609,7 +613,8 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(output), outputMade);
         if (outputMade)
             QCOMPARE(读回(output).size(), size_t(3));
-        QCOMPARE(QDir(folder).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+        for (const QString& d : {folder, dir.path()}) // no temporary file left behind
+            QCOMPARE(QDir(d).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
