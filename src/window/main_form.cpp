@@ -9,6 +9,7 @@
 #include "persistence/xlsx/import.h"
 #include "form/welcome.h"
 #include "shell/guard.h"
+#include "window/print_commands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -131,6 +132,7 @@ struct 框架布局 {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("XLSX (*.xlsx)"));
     };
     创建界面元素();
+    打印_ = new 打印命令(*this, 技术内容_, master_);
 }
 
 void 主界面::创建界面元素()

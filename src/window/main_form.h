@@ -16,6 +16,7 @@
 
 class QMainWindow;
 class QMenuBar;
+class 打印命令;
 
 class 主界面 final : public QFrame, public 表单 {
 public:
@@ -58,6 +59,8 @@ public:
 
     QWidget* 输入框(参数 field) const { return 输入_[static_cast<size_t>(序号(field))]; }
     信息区* 技术内容() const { return 技术内容_; }
+    // "打印…" and "导出PDF…" of the information area and Ctrl+P.
+    打印命令* 打印() const { return 打印_; }
     const QString& back_path() const { return back_path_; }
     const QString& welcome_text2() const { return welcome_text2_; }
 
@@ -78,4 +81,5 @@ private:
     int 字体百分比_ = 100;
     // Each widget that takes a font of the layout, with that font at 100 %.
     std::vector<std::pair<QWidget*, QFont>> 字体表_;
+    打印命令* 打印_ = nullptr; // owned by the information area
 };

@@ -1,0 +1,24 @@
+#pragma once
+// Lays a 打印稿 out on paper: 宋体 12 pt, the table with thin rules, the information
+// area's text wrapped at the page width, and the footer "第 N 页，共 M 页" at the bottom of
+// every page. The same layout serves the printer and the PDF file.
+
+#include "form/print_document.h"
+
+#include <QString>
+
+#include <optional>
+
+class QPagedPaintDevice;
+
+// A4 portrait with margins of 20 mm on every side.
+void 设A4(QPagedPaintDevice& device);
+
+// Paints the document on the device's pages, with the device's page layout as it is set.
+// False when the device cannot be painted on (no printer, a file that cannot be written).
+bool 印出(const 打印稿& document, QPagedPaintDevice& device);
+
+// Writes the document as a PDF file (A4, the CJK font embedded as a subset). The file is
+// replaced whole or not at all: on failure the old file of that name stays and no other
+// file is left behind. Gives the reason, in Chinese, when the file could not be written.
+std::optional<QString> 写PDF(const 打印稿& document, const QString& path);
