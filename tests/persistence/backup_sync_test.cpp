@@ -7,7 +7,11 @@
 #include "shell/failure.h"
 #include "support/test_main.h"
 
+#include "backup_helper/killed_save_forms.h"
+
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +123,42 @@ private Q_SLOTS:
         // The next save, on a good disk, goes through.
         备份(form, dir.path());
         QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(form));
+    }
+
+    // The same through the real system calls, made to fail by strace's fault injection in a
+    // second process.
+    void injected_system_call_failure_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("fdatasync of the written file: EIO") << u"fdatasync"_s << true;
+        QTest::newRow("fsync of the data folder: EIO") << u"fsync"_s << false;
+    }
+    void injected_system_call_failure()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, kept);
+#ifndef Q_OS_LINUX
+        QSKIP("strace's fault injection runs Linux programs only");
+#endif
+        const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const 内存表单 old = 填满(u"old"_s);
+        备份(old, dir.path());
+        QProcess saver;
+        saver.start(strace, {u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call, u"-e"_s,
+                             u"inject=%1:error=EIO"_s.arg(call), QStringLiteral(BACKUP_HELPER), u"save-once"_s, dir.path()});
+        QVERIFY2(saver.waitForFinished(60000), qPrintable(saver.errorString()));
+        const QByteArray said = saver.readAllStandardError();
+        if (saver.exitCode() != 2 && said.contains("PTRACE"))
+            QSKIP("strace cannot trace here");
+        QCOMPARE(saver.exitCode(), 2);
+        QVERIFY2(said.contains("cannot sync"), said.constData());
+        QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(kept ? old : 长表单()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backdata.txt"_s});
     }
 
     void real_sync_calls_succeed_on_a_good_disk()

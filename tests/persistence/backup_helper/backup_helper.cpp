@@ -1,6 +1,8 @@
 // A second process for the backup tests, so that they run alike on every system.
 //   backup_helper save-loop DIR   saves the long and the short form into DIR in turn, for
 //                                 ever, writing one byte to stdout after each finished save
+//   backup_helper save-once DIR   saves the long form into DIR once; exit code 0 when saved,
+//                                 2 with the reason on stderr when the save failed
 //   backup_helper hold FILE MS    opens FILE without delete or write sharing, as a sync
 //                                 client or virus scanner does, writes one byte to stdout,
 //                                 holds it MS milliseconds and exits (Windows only)
@@ -47,6 +49,15 @@ int main(int argc, char** argv)
                 return 3;
         }
     }
+    if (args.size() == 3 && args[1] == u"save-once") {
+        try {
+            备份(长表单(), args[2]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+        return 0;
+    }
 #ifdef Q_OS_WIN
     if (args.size() == 4 && (args[1] == u"hold" || args[1] == u"lock")) {
         const std::wstring path = args[2].toStdWString();
@@ -62,6 +73,6 @@ int main(int argc, char** argv)
         return 0;
     }
 #endif
-    std::fputs("usage: backup_helper save-loop DIR | hold FILE MS | lock FILE MS\n", stderr);
+    std::fputs("usage: backup_helper save-loop DIR | save-once DIR | hold FILE MS | lock FILE MS\n", stderr);
     return 1;
 }
