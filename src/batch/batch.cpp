@@ -12,7 +12,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -82,6 +84,18 @@ bool 批表头::有已知列() const
 {
     const auto set = [](const auto& column) { return column.has_value(); };
     return std::any_of(导入列_.begin(), 导入列_.end(), set) || std::any_of(输入列_.begin(), 输入列_.end(), set);
+}
+
+size_t 批表头::所需列数() const
+{
+    size_t need = 3;
+    for (const auto& column : 导入列_)
+        if (column)
+            need = std::max(need, *column + 1);
+    for (const auto& column : 输入列_)
+        if (column)
+            need = std::max(need, *column + 1);
+    return need;
 }
 
 void 批表头::填表(表单& form, const std::vector<格>& row) const
@@ -181,7 +195,9 @@ QStringList 输出列名()
                 writer = std::make_unique<建议表写者>(output, 输出列名());
                 plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数());
             }
-            plots->加(std::move(cells));
+            // Only the cells that can be read are kept while the row waits for a worker.
+            const auto end = cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), header->所需列数()));
+            plots->加(std::vector<格>(std::make_move_iterator(cells.begin()), std::make_move_iterator(end)));
         }};
     try {
         逐行读表(input, sink);

@@ -39,6 +39,11 @@ public:
     // their columns as the cells show, the others keeping their start values.
     void 填表(表单& form, const std::vector<格>& row) const;
 
+    // How many cells of a row 填表 can need: up to the last column it reads, and at least
+    // three, so that a row's being wider than two columns is kept. A row may be cut to
+    // this before it is kept for later.
+    size_t 所需列数() const;
+
 private:
     std::vector<格> 首行_;
     // In the header layout (more than two columns): the column of each import name.

@@ -259,6 +259,12 @@ private Q_SLOTS:
         QTest::newRow("两列目标产量") << 随机表(rng, {u"编号"_s, u"目标产量"_s, u"氮"_s, u"目标产量(\u338f/h\u33a1)"_s}, 6) << false;
         // One or two headings: the window reads such a sheet as a key/value list.
         QTest::newRow("两列") << 随机表(rng, {u"氮"_s, u"目标产量"_s}, 6) << false;
+        QTest::newRow("两列，值多出一列") << 生成表{{{u"氮"_s, u"目标产量"_s}, {u"#50"_s, u"#6000"_s, u"磷"_s}, {u"碱解氮"_s, u"#5250"_s}, {QString(), QString(), QString(), u"#1"_s}},
+                                                   {{参数::目标产量, 1}}}
+                                        << false;
+        QTest::newRow("远处的列") << 生成表{{{u"编号"_s, u"氮"_s, u"pH"_s}, {u"#1"_s, u"#50"_s, u"#6.5"_s, QString(), QString(), QString(), QString(), QString(), u"远"_s}},
+                                            {}}
+                                << true;
         QTest::newRow("一列") << 随机表(rng, {u"氮肥"_s}, 4) << true;
         QTest::newRow("首列为氮") << 随机表(rng, {u"氮"_s, u"磷"_s, u"钾"_s}, 4) << false;
     }
