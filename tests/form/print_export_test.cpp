@@ -172,9 +172,21 @@ void 核对PDF文本(const QString& text, const 打印稿& d, int pages)
     QVERIFY2(rest == expected, qPrintable(u"from character %1 the PDF has \"%2\" where \"%3\" belongs"_s.arg(same).arg(rest.mid(same, 30), expected.mid(same, 30))));
 }
 
-// Every font of the PDF embedded, the CJK face among them, and as a subset: Qt names the
-// embedded font "Q" and five letters, "+", its name (pdffonts reads the subset mark from
-// the base font's name, which Qt leaves bare), and a whole CJK face would take megabytes.
+// The fonts embedded in the PDF as subsets, read from the file itself: Qt names each
+// embedded font "Q" and five letters, "+", its name (pdffonts reads the subset mark from the
+// base font's name, which Qt leaves bare) and writes its glyphs as a FontFile2 stream; a
+// whole CJK face would take megabytes.
+qsizetype 嵌入字体数(const QString& path)
+{
+    const QString pdf = QString::fromLatin1(读(path));
+    if (pdf.size() >= 2'000'000)
+        return -1;
+    const qsizetype named = pdf.count(QRegularExpression(u"/FontName /Q[A-Z]{5}\\+"_s));
+    const qsizetype files = pdf.count(QRegularExpression(u"/FontFile2 \\d+ 0 R"_s));
+    return named == files ? named : -1;
+}
+
+// Every font of the PDF embedded, the CJK face among them, each as a subset.
 void 核对字体(const QString& pdffonts, const QString& path)
 {
     const QString out = 运行工具(pdffonts, {path});
@@ -191,10 +203,7 @@ void 核对字体(const QString& pdffonts, const QString& path)
             cjk = true;
     }
     QVERIFY2(cjk, qPrintable(out));
-    const QByteArray pdf = 读(path);
-    QVERIFY(pdf.size() < 2'000'000);
-    const QRegularExpression subset(u"/FontName /Q[A-Z]{5}\\+"_s);
-    QCOMPARE(QString::fromLatin1(pdf).count(subset), static_cast<qsizetype>(rows.size()));
+    QCOMPARE(嵌入字体数(path), static_cast<qsizetype>(rows.size()));
 }
 
 QString 推荐报告()
@@ -296,6 +305,7 @@ private Q_SLOTS:
         QCOMPARE(写PDF(d, path), std::optional<QString>());
         QVERIFY(读(path).startsWith("%PDF-"));
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"稿.pdf"_s});
+        QCOMPARE(嵌入字体数(path), qsizetype{2}); // the title's bold face and the regular one
 
         const QString pdftotext = 工具(u"pdftotext"_s);
         const QString pdffonts = 工具(u"pdffonts"_s);
@@ -496,10 +506,15 @@ private Q_SLOTS:
             return true;
         };
         root_.界面->输入框(参数::速效氮)->setFocus();
+        const QString shown = root_.界面->技术内容()->toPlainText();
+        const QStringList values = 表单值();
         QTest::keyClick(root_.窗口.get(), Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(asked, 1);
         QCOMPARE(提示次数_, 0);
         QVERIFY(读(path).startsWith("%PDF-"));
+        QCOMPARE(嵌入字体数(path), qsizetype{2});
+        QCOMPARE(root_.界面->技术内容()->toPlainText(), shown);
+        QCOMPARE(表单值(), values);
         QVERIFY(!QFileInfo::exists(备份文件路径(dir_->path())));
         QCOMPARE(root_.窗口->menuBar()->actions().size(), 5);
 
