@@ -132,6 +132,17 @@ struct 建议表写者::内部 {
     lxw_row_t 行 = 0;
     std::vector<int> 宽;
 
+    // Also when the constructor fails half-way: the workbook freed, the temporary file gone.
+    ~内部()
+    {
+        if (簿) {
+            const 静默错误输出 quiet;
+            workbook_close(簿); // frees it
+        }
+        if (!临时.isEmpty())
+            QFile::remove(临时);
+    }
+
     void 写(lxw_col_t column, const QString& text, lxw_format* format)
     {
         宽[column] = std::max(宽[column], column == 报告列 ? 最宽行(text) : 显示宽度(text));
@@ -207,15 +218,7 @@ struct 建议表写者::内部 {
     d.行 = 1;
 }
 
-建议表写者::~建议表写者()
-{
-    if (内_->簿) {
-        const 静默错误输出 quiet;
-        workbook_close(内_->簿); // frees it
-    }
-    if (!内_->临时.isEmpty())
-        QFile::remove(内_->临时);
-}
+建议表写者::~建议表写者() = default;
 
 void 建议表写者::写行(const std::array<QString, 参数个数>& fields, const QString& report)
 {
