@@ -6,6 +6,7 @@
 #include "window/print_render.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -81,6 +82,10 @@ bool 打印命令::eventFilter(QObject* watched, QEvent* event)
 
 void 打印命令::弹出(const QPoint& viewportPosition)
 {
+    // One menu at a time: a window system that answers Shift+F10 with a context menu of its
+    // own finds the first one open.
+    if (QApplication::activePopupWidget())
+        return;
     守护(QStringLiteral("上下文菜单"), [&] {
         const QPoint scrolled(area_->horizontalScrollBar()->value(), area_->verticalScrollBar()->value());
         QMenu* menu = 建菜单(viewportPosition + scrolled);
