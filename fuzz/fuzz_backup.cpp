@@ -8,6 +8,7 @@
 #include "form/numbers.h"
 #include "persistence/backup.h"
 #include "persistence/backup_json.h"
+#include "support/random_form.h"
 
 #include <QByteArrayView>
 
@@ -24,16 +25,6 @@ void 设字段(内存表单& form, const std::vector<QString>& items)
         form.设值(第(static_cast<int>(i)), items[i]);
 }
 
-QString 保存后所见(const 字段描述& d, const QString& text)
-{
-    if (d.框 == 框架::位置参数)
-        return 是空白文本(text) ? 缺失 : text;
-    if (d.类 == 种类::数值) {
-        const std::optional<double> value = 读数(text);
-        return value ? 显示小数(*value) : 缺失;
-    }
-    return text;
-}
 
 [[noreturn]] void 违背(const char* what, int field)
 {
@@ -59,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     设字段(back, *again.项);
     bool finite = true;
     for (const 字段描述& d : 参数表) {
-        if (back.值(d.字段) != 保存后所见(d, form.值(d.字段)))
+        if (back.值(d.字段) != 随机表单生成::保存后所见(d, form.值(d.字段)))
             违背("a field does not come back as saved", 序号(d.字段));
         if (d.类 == 种类::数值)
             if (const std::optional<double> value = 读数(form.值(d.字段)); value && !std::isfinite(*value))
