@@ -28,9 +28,8 @@ namespace {
 
 constexpr qreal 正文字号 = 12;
 constexpr qreal 标题字号 = 18;
-// Lengths of the layout in points; the text layout scales them to the device.
+// Lengths of the layout in pixels of a 96 dpi screen; the text layout scales them to the device.
 constexpr qreal 表格上距 = 8;
-constexpr qreal 正文上距 = 12;
 
 QFont 宋体(qreal points, bool bold = false)
 {
