@@ -2,8 +2,8 @@
 // after the first size change of the information area has drawn the welcome banner.
 #include "probe_common.h"
 
+#include "print/fonts.h"
 #include "shell/data_folder.h"
-#include "window/fonts.h"
 #include "window/startup.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // main() of the benchmarks that drive the real window, offscreen.
-#include "window/fonts.h"
+#include "print/fonts.h"
 
 #include <QApplication>
 

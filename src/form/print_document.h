@@ -1,7 +1,8 @@
 #pragma once
 // The recommendation on paper: what a printout or a PDF shows of the form and of the
-// information area, as plain texts. The window lays it out on A4 pages (window/print_*);
-// this part decides every word of it.
+// information area, as plain texts. The print layer lays it out on A4 pages (print/print_render),
+// for the window's printing and PDF export and for tarvo-batch's cards; this part decides
+// every word of it.
 //
 // A page holds, top to bottom: the title, the date right-aligned, the location line, the
 // coordinate line (only when one of the three was filled in), the field table (the soil

@@ -1,6 +1,6 @@
 // 青垄宝典: start-up and the event loop. Nothing is saved at exit.
+#include "print/fonts.h"
 #include "shell/data_folder.h"
-#include "window/fonts.h"
 #include "window/qt_translations.h"
 #include "window/startup.h"
 

@@ -1,9 +1,9 @@
 #include "window/print_commands.h"
 
 #include "form/print_document.h"
+#include "print/print_render.h"
 #include "shell/guard.h"
 #include "shell/identity.h"
-#include "window/print_render.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "window/main_form.h"
 #include "form/welcome.h"
+#include "print/fonts.h"
 #include "shell/geometry.h"
-#include "window/fonts.h"
 #include "window/startup.h"
 #include "support/test_main.h"
 

@@ -1,6 +1,6 @@
 #include "window/main_form.h"
 #include "persistence/backup.h"
-#include "window/fonts.h"
+#include "print/fonts.h"
 #include "window/startup.h"
 #include "support/test_main.h"
 

@@ -1,24 +1,40 @@
 #pragma once
 // Lays a 打印稿 out on paper: 宋体 12 pt, the table with thin rules, the information
 // area's text wrapped at the page width, and the footer "第 N 页，共 M 页" at the bottom of
-// every page. The same layout serves the printer and the PDF file.
+// every page. The same layout serves the printer and the PDF file. Several documents may
+// share one file (tarvo-batch's cards): each starts on a new page, and the footers count
+// the pages of the whole file.
 
 #include "form/print_document.h"
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
+
+// The documents of one file, made one at a time by 稿(0) … 稿(份数 - 1) when they are laid
+// out, so that a file of many needs only what makes them. Each is made twice: once to count
+// its pages, once to draw them; 稿 must give the same document both times.
+struct 稿件 {
+    size_t 份数 = 0;
+    std::function<打印稿(size_t)> 稿;
+};
 
 // A4 portrait with margins of 20 mm on every side.
 void 设A4(QPagedPaintDevice& device);
 
 // Paints the document on the device's pages, with the device's page layout as it is set.
 // False when the device cannot be painted on (no printer, a file that cannot be written).
+// One document is the case of a file of one.
+bool 印出(const 稿件& documents, QPagedPaintDevice& device);
 bool 印出(const 打印稿& document, QPagedPaintDevice& device);
 
 // Writes the document as a PDF file (A4, the CJK font embedded as a subset). The file is
 // replaced whole or not at all: on failure the old file of that name stays and no other
 // file is left behind. Gives the reason, in Chinese, when the file could not be written.
+// The file's title is the first document's.
+std::optional<QString> 写PDF(const 稿件& documents, const QString& path);
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path);

@@ -1,4 +1,4 @@
-#include "window/print_render.h"
+#include "print/print_render.h"
 
 #include "shell/identity.h"
 
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -169,6 +170,72 @@ int 排版(QTextDocument& doc, const 打印稿& d, qreal width)
     return textStart;
 }
 
+// One document laid out on pages of the body's size (the page inside its margins, less the
+// footer). The layout moves a line that would cross a page's end to the top of the next
+// page. The head (title to tables) is drawn by the layout; the lines of the area's text one
+// by one, each on the page where it starts: a line that the layout drew on two pages would
+// be clipped off one of them for the eye, but its text would stay in the PDF twice.
+class 版面 {
+public:
+    版面(const 打印稿& document, QPagedPaintDevice& device, QSizeF body) : body_(body)
+    {
+        doc_.documentLayout()->setPaintDevice(&device);
+        doc_.setPageSize(body);
+        const int firstText = 排版(doc_, document, body.width());
+        页数_ = doc_.pageCount();
+
+        const QTextBlock textStart = doc_.findBlockByNumber(firstText);
+        headEnd_ = textStart.isValid() && textStart.layout()->lineCount() > 0
+            ? textStart.layout()->position().y() + textStart.layout()->lineAt(0).y()
+            : doc_.size().height();
+        byPage_.resize(static_cast<size_t>(std::max(页数_, 1)));
+        for (QTextBlock b = textStart; b.isValid(); b = b.next()) {
+            QTextLayout* text = b.layout();
+            const QPointF at = text->position();
+            for (int n = 0; n < text->lineCount(); ++n) {
+                const QTextLine line = text->lineAt(n);
+                const qreal top = at.y() + line.y();
+                const auto page = static_cast<size_t>(std::clamp(static_cast<int>(std::floor((top + 0.5) / body.height())),
+                                                                 0, static_cast<int>(byPage_.size()) - 1));
+                byPage_[page].push_back({line, at});
+            }
+        }
+    }
+
+    int 页数() const { return 页数_; }
+
+    // Draws page i (from 0) of the document inside the margins, the footer left out.
+    void 画(QPainter& painter, int i) const
+    {
+        const QRectF page(0, i * body_.height(), body_.width(), body_.height());
+        painter.save();
+        painter.translate(0, -page.top());
+        painter.setClipRect(page);
+        painter.setPen(Qt::black);
+        const QRectF head = page & QRectF(0, 0, body_.width(), headEnd_);
+        if (!head.isEmpty()) {
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = head;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            doc_.documentLayout()->draw(&painter, context);
+        }
+        for (const 行& l : byPage_[static_cast<size_t>(i)])
+            l.line.draw(&painter, l.at);
+        painter.restore();
+    }
+
+private:
+    struct 行 {
+        QTextLine line;
+        QPointF at; // the position of the block's layout in the document
+    };
+    QSizeF body_;
+    QTextDocument doc_;
+    int 页数_ = 0;
+    qreal headEnd_ = 0;
+    std::vector<std::vector<行>> byPage_;
+};
+
 // Why a file could not be made, in words a user can act on, with the system's own text.
 QString 原因(const QString& path, const QString& what, const QString& system)
 {
@@ -193,6 +260,13 @@ void 设A4(QPagedPaintDevice& device)
 
 bool 印出(const 打印稿& document, QPagedPaintDevice& device)
 {
+    return 印出(稿件{1, [&document](size_t) { return document; }}, device);
+}
+
+bool 印出(const 稿件& documents, QPagedPaintDevice& device)
+{
+    if (documents.份数 == 0)
+        return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -201,65 +275,43 @@ bool 印出(const 打印稿& document, QPagedPaintDevice& device)
     const QFont footerFont = 宋体(正文字号);
     const qreal footer = QFontMetricsF(footerFont, &device).lineSpacing() * 2;
     const QSizeF body(inside.width(), inside.height() - footer);
-    QTextDocument doc;
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    layout->setPaintDevice(&device);
-    doc.setPageSize(body);
-    const int firstText = 排版(doc, document, body.width());
-    const int pages = doc.pageCount();
 
-    // The layout moves a line that would cross a page's end to the top of the next page.
-    // The head (title to tables) is drawn by the layout; the lines of the area's text one by
-    // one, each on the page where it starts: a line that the layout drew on two pages would
-    // be clipped off one of them for the eye, but its text would stay in the PDF twice.
-    const QTextBlock textStart = doc.findBlockByNumber(firstText);
-    const qreal headEnd = textStart.isValid() && textStart.layout()->lineCount() > 0
-        ? textStart.layout()->position().y() + textStart.layout()->lineAt(0).y()
-        : doc.size().height();
-    struct 行 {
-        QTextLine line;
-        QPointF at; // the position of the block's layout in the document
-    };
-    std::vector<std::vector<行>> byPage(static_cast<size_t>(std::max(pages, 1)));
-    for (QTextBlock b = textStart; b.isValid(); b = b.next()) {
-        QTextLayout* text = b.layout();
-        const QPointF at = text->position();
-        for (int n = 0; n < text->lineCount(); ++n) {
-            const QTextLine line = text->lineAt(n);
-            const qreal top = at.y() + line.y();
-            const auto page = static_cast<size_t>(std::clamp(static_cast<int>(std::floor((top + 0.5) / body.height())), 0,
-                                                             static_cast<int>(byPage.size()) - 1));
-            byPage[page].push_back({line, at});
-        }
+    // The footers count the pages of the whole file, so every document is laid out once to
+    // count its pages before the first page is drawn, and again when it is drawn: only one
+    // laid-out document is held at a time, however many the file has.
+    std::vector<int> pages(documents.份数);
+    long long total = 0;
+    for (size_t d = 0; d < documents.份数; ++d) {
+        pages[d] = 版面(documents.稿(d), device, body).页数();
+        total += pages[d];
     }
-
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0 && !device.newPage())
+    if (total > std::numeric_limits<int>::max())
+        return false;
+    int page = 0;
+    for (size_t d = 0; d < documents.份数; ++d) {
+        const 版面 layout(documents.稿(d), device, body);
+        // Laid out as it was counted: the same text on the same device.
+        if (layout.页数() != pages[d])
             return false;
-        const QRectF page(0, i * body.height(), body.width(), body.height());
-        painter.save();
-        painter.translate(0, -page.top());
-        painter.setClipRect(page);
-        painter.setPen(Qt::black);
-        const QRectF head = page & QRectF(0, 0, body.width(), headEnd);
-        if (!head.isEmpty()) {
-            QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = head;
-            context.palette.setColor(QPalette::Text, Qt::black);
-            layout->draw(&painter, context);
+        for (int i = 0; i < pages[d]; ++i, ++page) {
+            if (page > 0 && !device.newPage())
+                return false;
+            layout.画(painter, i);
+            painter.setFont(footerFont);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignHCenter | Qt::AlignBottom,
+                             页脚(page + 1, static_cast<int>(total)));
         }
-        for (const 行& l : byPage[static_cast<size_t>(i)])
-            l.line.draw(&painter, l.at);
-        painter.restore();
-        painter.setFont(footerFont);
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignHCenter | Qt::AlignBottom,
-                         页脚(i + 1, pages));
     }
     return painter.end();
 }
 
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path)
+{
+    return 写PDF(稿件{1, [&document](size_t) { return document; }}, path);
+}
+
+std::optional<QString> 写PDF(const 稿件& documents, const QString& path)
 {
     // The new content goes to a temporary file beside the target, which replaces the target
     // only once it is whole.
@@ -269,10 +321,11 @@ std::optional<QString> 写PDF(const 打印稿& document, const QString& path)
     bool painted = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(document.标题);
+        if (documents.份数 > 0)
+            writer.setTitle(documents.稿(0).标题);
         writer.setCreator(app_name);
         设A4(writer);
-        painted = 印出(document, writer);
+        painted = 印出(documents, writer);
     }
     if (!painted) {
         file.cancelWriting();

@@ -1,4 +1,4 @@
-#include "window/fonts.h"
+#include "print/fonts.h"
 
 #include <QFont>
 #include <QStringList>
