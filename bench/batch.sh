@@ -1,7 +1,8 @@
 #!/bin/bash
 # Whole runs of tarvo-batch, input sheet to output sheet: sheets of 10,000 and 100,000 plots
 # (or the counts given), written by libxlsxwriter with shared strings as a spreadsheet
-# program writes them, each run timed with its peak memory by /usr/bin/time -v. The time
+# program writes them, each run timed with its peak memory by /usr/bin/time -v; then the
+# first count once more with --pdf, a card per plot (its row shows the PDF's size). The time
 # per plot of the computation alone is bench_batch's.
 #
 # Usage: bench/batch.sh [BUILD_DIR [PLOTS...]]     (default build/release, 10000 100000)
@@ -45,13 +46,23 @@ for i in range(int(sys.argv[1])):
 EOF
 }
 
-printf '%-8s %10s %10s %12s\n' plots seconds peak_MB output_MB
-for n in "${counts[@]}"; do
-  sheet "$n" | "$writer" "$work/in-$n.xlsx" shared
-  /usr/bin/time -v "$batch" "$work/in-$n.xlsx" "$work/out-$n.xlsx" 2>"$work/time-$n.txt" >/dev/null
+# One run: plots, the row's label, then tarvo-batch's arguments before INPUT OUTPUT.
+run() {
+  local n=$1 label=$2
+  shift 2
+  /usr/bin/time -v "$batch" "$@" "$work/in-$n.xlsx" "$work/out-$n.xlsx" 2>"$work/time-$n.txt" >/dev/null
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time-$n.txt")
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time-$n.txt")
   secs=$(python3 -c "import sys; p=sys.argv[1].split(':'); print('%.2f' % sum(float(x)*60**i for i,x in enumerate(reversed(p))))" "$wall")
   size=$(du -m "$work/out-$n.xlsx" | cut -f1)
-  printf '%-8s %10s %10s %12s\n' "$n" "$secs" "$((peak / 1024))" "$size"
+  [ $# -eq 0 ] || size="$size+$(du -m "$work/cards-$n.pdf" | cut -f1)"
+  printf '%-14s %10s %10s %12s\n' "$label" "$secs" "$((peak / 1024))" "$size"
+}
+
+printf '%-14s %10s %10s %12s\n' plots seconds peak_MB output_MB
+for n in "${counts[@]}"; do
+  sheet "$n" | "$writer" "$work/in-$n.xlsx" shared
+  run "$n" "$n"
 done
+n=${counts[0]}
+run "$n" "$n --pdf" --pdf "$work/cards-$n.pdf"

@@ -162,7 +162,7 @@ QStringList 输出列名()
     return out;
 }
 
-批处理结果 施肥建议表(const QString& input, const QString& output, const 进度回调& progress)
+批处理结果 施肥建议表(const QString& input, const QString& output, const 进度回调& progress, const 卡片回调& cards)
 {
     if (规范文件名(input) == 规范文件名(output))
         return {2, QStringLiteral("输出文件不能是输入文件本身：%1").arg(QDir::toNativeSeparators(output)), 0};
@@ -173,8 +173,11 @@ QStringList 输出列名()
     std::unique_ptr<建议表写者> writer;
     std::unique_ptr<分批计算> plots;
     long long done = 0, total = 0;
+    std::vector<地块结果> kept;
     const auto write = [&](const 地块结果& plot) {
         writer->写行(plot.字段, plot.报告);
+        if (cards)
+            kept.push_back(plot);
         ++done;
         if (progress)
             progress(done, total);
@@ -215,6 +218,10 @@ QStringList 输出列名()
     try {
         plots->完成();
         plots.reset();
+        writer->封存();
+        if (cards)
+            if (const std::optional<QString> why = cards(kept))
+                return {1, QStringLiteral("无法写出卡片 %1，输出文件与已有的卡片文件都未动").arg(*why), 0};
         writer->完成();
     } catch (const 写出失败& e) {
         return {1, QStringLiteral("无法写出 %1（%2），已有的输出文件未动").arg(QDir::toNativeSeparators(output), e.原因), 0};

@@ -76,9 +76,19 @@ struct 批处理结果 {
 // row 1 (0 when it does not say).
 using 进度回调 = std::function<void(long long done, long long total)>;
 
+// The cards of a run (tarvo-batch --pdf): given every plot's result in row order once all
+// are computed and the output workbook is whole, before it takes the output's place. Gives
+// the file and the reason, in Chinese ("CARDS.pdf（原因）"), when the cards could not be
+// written; the run then ends with exit
+// code 1, and the output is left as it was before the run.
+using 卡片回调 = std::function<std::optional<QString>(const std::vector<地块结果>& plots)>;
+
 // Reads the active sheet of input row by row and writes the recommendations to output
 // (sheet "施肥建议": row 1 frozen, column widths fitted, every value a text as the form
 // shows it, the report in one wrapped cell). The output is written to a temporary file
 // beside it and renamed into place at the end; on any failure it is not there or is the
-// old file untouched. An output that is the input itself is refused.
-批处理结果 施肥建议表(const QString& input, const QString& output, const 进度回调& progress = {});
+// old file untouched. An output that is the input itself is refused. With cards, the
+// results are also kept until the end for them (only then does memory grow with the
+// sheet).
+批处理结果 施肥建议表(const QString& input, const QString& output, const 进度回调& progress = {},
+                      const 卡片回调& cards = {});

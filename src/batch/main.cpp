@@ -1,12 +1,22 @@
 // tarvo-batch: the recommendation for every plot of a sheet, from the command line.
 #include "batch/batch.h"
+#include "form/memory_form.h"
+#include "form/print_document.h"
+#include "print/console_app.h"
+#include "print/print_render.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>
@@ -17,7 +27,7 @@
 
 namespace {
 
-const QString 用法 = QStringLiteral("用法：tarvo-batch 输入.xlsx 输出.xlsx");
+const QString 用法 = QStringLiteral("用法：tarvo-batch [--pdf 卡片.pdf] 输入.xlsx 输出.xlsx");
 
 void 写(std::FILE* to, const QString& text)
 {
@@ -51,8 +61,68 @@ QString 帮助()
                     "  计算后的 35 项参数和完整的施肥建议。输出文件写完后才替换原有文件。\n"
                     "退出码：0 全部计算完成；1 中途停止（原有输出文件不变）；2 输入文件或参数有误（不写输出）。\n"
                     "\n"
-                    "  --help     显示本说明\n"
-                    "  --version  显示版本\n");
+                    "  --pdf 卡片.pdf  另写一个 PDF 文件，每个地块一张施肥建议卡（地块、土壤养分表、施肥建议），\n"
+                    "                  每张卡从新的一页开始，页脚按整个文件计页；写不成时退出码为 1，\n"
+                    "                  输出文件与原有的卡片文件都不变\n"
+                    "  --help          显示本说明\n"
+                    "  --version       显示版本\n");
+}
+
+// The arguments: [--pdf CARDS.pdf] INPUT OUTPUT, the option anywhere before the two files
+// or between them. Nothing when they are not that.
+struct 参数行 {
+    QString 输入, 输出;
+    std::optional<QString> 卡片;
+};
+
+std::optional<参数行> 读参数(const QStringList& args)
+{
+    参数行 out;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--pdf") {
+            if (out.卡片 || i + 1 >= args.size() || args[i + 1].isEmpty() || args[i + 1].startsWith(u'-'))
+                return std::nullopt;
+            out.卡片 = args[++i];
+        } else if (args[i].startsWith(u'-') || args[i].isEmpty()) {
+            return std::nullopt;
+        } else {
+            files.append(args[i]);
+        }
+    }
+    if (files.size() != 2)
+        return std::nullopt;
+    out.输入 = files[0];
+    out.输出 = files[1];
+    return out;
+}
+
+// Whether the command line asks for cards, read before Qt reads it: only then is the
+// program a GUI application (fonts and QPdfWriter need one), without a display; a run
+// without cards stays on Qt Core.
+bool 要卡片(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--pdf") == 0)
+            return true;
+    return false;
+}
+
+// One card per plot, from its 35 fields after the run and its report, dated today.
+卡片回调 卡片写者(const QString& path)
+{
+    return [path](const std::vector<地块结果>& plots) -> std::optional<QString> {
+        const QDate today = QDate::currentDate();
+        const 稿件 cards{plots.size(), [&plots, today](size_t i) {
+                             内存表单 form;
+                             for (int f = 0; f < 参数个数; ++f)
+                                 form.设值(第(f), plots[i].字段[static_cast<size_t>(f)]);
+                             return 打印稿之(form, plots[i].报告, today);
+                         }};
+        if (const std::optional<QString> why = 写PDF(cards, path))
+            return QDir::toNativeSeparators(path) + QStringLiteral("（") + *why + QStringLiteral("）");
+        return std::nullopt;
+    };
 }
 
 } // namespace
@@ -62,7 +132,18 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
 #endif
-    QCoreApplication app(argc, argv);
+    // Qt's own English warnings (a platform's start-up notes among them) are kept off
+    // stderr, which carries the program's one line; a failure says itself there.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg)
+            写(stderr, QStringLiteral("tarvo-batch: ") + text + u'\n');
+    });
+    std::unique_ptr<QCoreApplication> app;
+    if (要卡片(argc, argv)) {
+        app = 无窗口图形应用(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args == QStringList{QStringLiteral("--help")}) {
@@ -73,9 +154,26 @@ int main(int argc, char** argv)
         写(stdout, QStringLiteral("tarvo-batch " TARVO_VERSION "\n"));
         return 0;
     }
-    if (args.size() != 2 || args[0].startsWith(u'-') || args[1].startsWith(u'-')) {
+    const std::optional<参数行> given = 读参数(args);
+    if (!given) {
         消息(用法 + QStringLiteral("（--help 查看说明）"));
         return 2;
+    }
+    卡片回调 cards;
+    if (given->卡片) {
+        const QString& path = *given->卡片;
+        if (QFileInfo(path).absoluteFilePath() == QFileInfo(given->输入).absoluteFilePath() ||
+            QFileInfo(path).absoluteFilePath() == QFileInfo(given->输出).absoluteFilePath()) {
+            消息(QStringLiteral("卡片文件不能是输入或输出文件：%1").arg(QDir::toNativeSeparators(path)));
+            return 2;
+        }
+        // A folder that cannot take the cards fails the run before any plot is computed.
+        if (const std::optional<QString> why = 可写PDF(path)) {
+            消息(QStringLiteral("无法写出卡片 %1（%2），输出文件与已有的卡片文件都未动")
+                     .arg(QDir::toNativeSeparators(path), *why));
+            return 1;
+        }
+        cards = 卡片写者(path);
     }
 
     进度回调 progress;
@@ -99,7 +197,7 @@ int main(int argc, char** argv)
         };
     批处理结果 result;
     try {
-        result = 施肥建议表(args[0], args[1], progress);
+        result = 施肥建议表(given->输入, given->输出, progress, cards);
     } catch (const std::exception& e) {
         result = {1, QStringLiteral("运行中止：%1").arg(QString::fromUtf8(e.what())), 0};
     }

@@ -233,9 +233,11 @@ void 建议表写者::写行(const std::array<QString, 参数个数>& fields, co
     ++d.行;
 }
 
-void 建议表写者::完成()
+void 建议表写者::封存()
 {
     内部& d = *内_;
+    if (!d.簿)
+        return;
     for (size_t c = 0; c < d.宽.size(); ++c) {
         const int cap = c == 报告列 ? 报告宽上限 : 字段宽上限;
         worksheet_set_column(d.表, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
@@ -249,6 +251,12 @@ void 建议表写者::完成()
     d.簿 = nullptr;
     if (e != LXW_NO_ERROR)
         throw 写出失败{错因(e)};
+}
+
+void 建议表写者::完成()
+{
+    封存();
+    内部& d = *内_;
     // The new file gets the old one's permissions, or those of a file made afresh.
     const QFileInfo old(d.输出);
     QFile::setPermissions(d.临时, old.exists() ? old.permissions()

@@ -29,7 +29,10 @@ public:
 
     // The next row: the 35 field texts and the report, in one wrapped cell.
     void 写行(const std::array<QString, 参数个数>& fields, const QString& report);
-    // Fits the column widths, closes the workbook and renames it over the output.
+    // Fits the column widths and closes the workbook: the temporary file is whole, the
+    // output still untouched. Rows can no longer be written.
+    void 封存();
+    // 封存 if not yet done, then renames the workbook over the output.
     void 完成();
 
     struct 内部;

@@ -136,6 +136,8 @@ int 排版(QTextDocument& doc, const 打印稿& d, qreal width)
     doc.setDefaultTextOption(wrap);
 
     QTextCursor c(&doc);
+    // One edit: the document is laid out once at its end, not again after every insertion.
+    c.beginEditBlock();
     c.setBlockFormat(段(Qt::AlignHCenter));
     c.insertText(d.标题, 字(标题字号, true));
     c.insertBlock(段(Qt::AlignRight), 字());
@@ -167,6 +169,7 @@ int 排版(QTextDocument& doc, const 打印稿& d, qreal width)
             textStart = c.block().blockNumber();
         c.insertText(line, 字());
     }
+    c.endEditBlock();
     return textStart;
 }
 
@@ -335,5 +338,14 @@ std::optional<QString> 写PDF(const 稿件& documents, const QString& path)
         return 原因(path, QStringLiteral("写入失败，磁盘可能已满"), file.errorString());
     if (!file.commit())
         return 原因(path, QStringLiteral("无法替换同名的文件，它可能正被其他程序打开"), file.errorString());
+    return std::nullopt;
+}
+
+std::optional<QString> 可写PDF(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 原因(path, QStringLiteral("没有在该文件夹中写文件的权限，或文件夹是只读的"), file.errorString());
+    file.cancelWriting();
     return std::nullopt;
 }

@@ -36,5 +36,8 @@ bool 印出(const 打印稿& document, QPagedPaintDevice& device);
 // replaced whole or not at all: on failure the old file of that name stays and no other
 // file is left behind. Gives the reason, in Chinese, when the file could not be written.
 // The file's title is the first document's.
+// 可写PDF only tries: whether a PDF of that name could be made (a temporary file in its
+// folder, removed at once), and why not, as 写PDF would say.
 std::optional<QString> 写PDF(const 稿件& documents, const QString& path);
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path);
+std::optional<QString> 可写PDF(const QString& path);

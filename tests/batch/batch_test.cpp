@@ -5,6 +5,7 @@
 #include "batch/parallel.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
+#include "form/print_document.h"
 #include "persistence/xlsx/import.h"
 #include "persistence/xlsx/reader.h"
 #include "persistence/xlsx_fixtures.h"
@@ -12,10 +13,13 @@
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +28,10 @@
 #include <map>
 #include <optional>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -224,6 +232,117 @@ QByteArray 文件内容(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A sheet of three plots for the cards; the second one's values cannot be read (a unit in
+// the soil value, the marker for pH), so that its card holds the window's message.
+const 行列 卡片表{
+    {u"编号"_s, u"省"_s, u"市"_s, u"村"_s, u"地块"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"镁"_s, u"pH"_s, u"土壤容重"_s,
+     u"耕层厚度"_s, u"目标产量"_s, u"氮肥"_s},
+    {u"#1"_s, u"山东省"_s, u"临沂市"_s, u"东岭村"_s, u"一组"_s, u"#60"_s, u"#10"_s, u"#50"_s, u"#80"_s, u"#6.5"_s,
+     u"#1.3"_s, u"#20"_s, u"#6000"_s, u"尿素"_s},
+    {u"#2"_s, u"河南省"_s, u"开封市"_s, u"西村"_s, u"二组"_s, u"很多"_s, u"#12"_s, u"#45"_s, u"#95.5"_s, u"--"_s,
+     u"#1.2"_s, u"#18"_s, u"#5250"_s, u"尿素"_s},
+    {u"#3"_s, u"河北省"_s, u"保定市"_s, u"南村"_s, u"三组"_s, u"#80"_s, u"#15"_s, u"#60"_s, u"#120"_s, u"#5.5"_s,
+     u"#1.4"_s, u"#22"_s, u"#4500"_s, u"硫酸铵"_s},
+};
+
+// The card of one output row, as the document function makes it from the row's fields and
+// report.
+打印稿 卡片之(const std::vector<格>& row, QDate date)
+{
+    内存表单 form;
+    for (int f = 0; f < 参数个数; ++f)
+        form.设值(第(f), static_cast<size_t>(f) < row.size() ? row[static_cast<size_t>(f)].显示() : QString());
+    return 打印稿之(form, 参数个数 < row.size() ? row[参数个数].显示() : QString(), date);
+}
+
+// poppler-utils where the tests run on Linux; a Windows build under Wine cannot start a
+// Linux program.
+QString 工具(const QString& name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return QString();
+#else
+    return QStandardPaths::findExecutable(name);
+#endif
+}
+
+QString 运行(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text without white space, as a PDF's text is compared: the layout's line breaks and
+// column gaps are not the document's.
+QString 紧(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+// A CJK face may draw an ideograph and a radical of the same shape with one glyph (页 and
+// ⻚, 一 and ⼀), and the PDF's text then gives the radical back. Kangxi radicals fold to
+// their ideographs by NFKC; a character of the radicals supplement stands for any one.
+bool 同字(QChar got, QChar want)
+{
+    return got == want || (got.unicode() >= 0x2E80 && got.unicode() <= 0x2EFF);
+}
+
+// Expected texts are folded as the PDF's text is (NFKC: "：" is ":", "㎏" is "kg").
+QString 折(const QString& s) { return s.normalized(QString::NormalizationForm_KC); }
+
+qsizetype 找(const QString& text, const QString& folded, qsizetype from = 0)
+{
+    const QString what = 折(folded);
+    for (qsizetype i = from; i + what.size() <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < what.size() && 同字(text[i + k], what[k]))
+            ++k;
+        if (k == what.size())
+            return i;
+    }
+    return -1;
+}
+
+// The pages of a PDF as pdftotext -layout gives them, form feed by form feed, folded.
+QStringList 页文本(const QString& pdftotext, const QString& pdf)
+{
+    const QString text = 运行(pdftotext, {u"-layout"_s, pdf, u"-"_s}).normalized(QString::NormalizationForm_KC);
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QStringList 词(const QString& line) { return line.split(u' ', Qt::SkipEmptyParts); }
+
+// Rows of a table on a page: the words of each line.
+QList<QStringList> 词行(const QString& page)
+{
+    QList<QStringList> out;
+    for (const QString& line : page.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            out.append(line.split(u' ', Qt::SkipEmptyParts));
+    return out;
+}
+
+bool 同词(const QStringList& got, const QStringList& want)
+{
+    if (got.size() != want.size())
+        return false;
+    for (qsizetype i = 0; i < got.size(); ++i)
+        if (got[i].size() != 折(want[i]).size() || 找(got[i], want[i]) != 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -571,6 +690,17 @@ private Q_SLOTS:
         QTest::newRow("同一文件") << QStringList{u"IN"_s, u"IN"_s} << 2 << u"输入文件本身"_s << QString() << false;
         QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 1 << u"无法写出"_s << QString() << false;
         QTest::newRow("正常") << QStringList{u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s << QString() << true;
+        QTest::newRow("--pdf 缺文件名") << QStringList{u"IN"_s, u"OUT"_s, u"--pdf"_s} << 2 << u"用法："_s << QString() << false;
+        QTest::newRow("两个 --pdf") << QStringList{u"--pdf"_s, u"CARDS"_s, u"--pdf"_s, u"CARDS"_s, u"IN"_s, u"OUT"_s} << 2
+                                    << u"用法："_s << QString() << false;
+        QTest::newRow("卡片即输出") << QStringList{u"--pdf"_s, u"OUT"_s, u"IN"_s, u"OUT"_s} << 2 << u"卡片文件不能是输入或输出文件"_s
+                                    << QString() << false;
+        QTest::newRow("卡片即输入") << QStringList{u"--pdf"_s, u"IN"_s, u"IN"_s, u"OUT"_s} << 2 << u"卡片文件不能是输入或输出文件"_s
+                                    << QString() << false;
+        QTest::newRow("卡片在不存在的文件夹") << QStringList{u"--pdf"_s, u"NOWHERE"_s, u"IN"_s, u"OUT"_s} << 1 << u"无法写出卡片"_s
+                                              << QString() << false;
+        QTest::newRow("--pdf") << QStringList{u"--pdf"_s, u"CARDS"_s, u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s
+                               << QString() << true;
     }
     void program()
     {
@@ -596,8 +726,12 @@ private Q_SLOTS:
             f.write("not a zip");
         }
         const QString output = folder + u"/建议 "_s + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s;
+        const QString cards = folder + u"/卡片 "_s + QString::fromStdString(std::to_string(count)) + u".pdf"_s;
+        const QString nowhere = folder + u"/没有的文件夹/卡片.pdf"_s;
+        const bool cardsAsked = args.contains(u"CARDS"_s) || args.contains(u"NOWHERE"_s);
         for (QString& a : args)
-            a = a == u"IN"_s ? input : a == u"OUT"_s ? output : a == u"BAD"_s ? bad : a == u"DIR"_s ? folder : a;
+            a = a == u"IN"_s ? input : a == u"OUT"_s ? output : a == u"BAD"_s ? bad : a == u"DIR"_s ? folder
+                : a == u"CARDS"_s ? cards : a == u"NOWHERE"_s ? nowhere : a;
 
         QProcess p;
         p.start(QStringLiteral(TARVO_BATCH), args);
@@ -619,8 +753,184 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(output), outputMade);
         if (outputMade)
             QCOMPARE(读回(output).size(), size_t(3));
+        QCOMPARE(QFile::exists(cards), cardsAsked && outputMade);
+        if (cardsAsked && outputMade)
+            QVERIFY(文件内容(cards).startsWith("%PDF-"));
+        QVERIFY(!QFileInfo::exists(folder + u"/没有的文件夹"_s));
         for (const QString& d : {folder, dir.path()}) // no temporary file left behind
             QCOMPARE(QDir(d).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The cards are given every plot's result in row order, as the output sheet has them,
+    // once all are computed; cards that cannot be written end the run with exit code 1 and
+    // leave the old output as it was, no temporary file behind.
+    void cardsOfTheRun()
+    {
+        const QString input = 写簿(newPath(u"in"_s), 卡片表);
+        const QString output = newPath(u"out"_s);
+        std::vector<地块结果> given;
+        int calls = 0;
+        const 批处理结果 result = 施肥建议表(input, output, {}, [&](const std::vector<地块结果>& plots) {
+            ++calls;
+            given = plots;
+            // Not yet in place: the cards come before the output.
+            return QFile::exists(output) ? std::optional<QString>(u"the output came first"_s) : std::nullopt;
+        });
+        QVERIFY2(result.退出码 == 0, qPrintable(result.消息));
+        QCOMPARE(calls, 1);
+        const std::map<int, std::vector<格>> rows = 读回(output);
+        QCOMPARE(given.size(), size_t(3));
+        for (size_t p = 0; p < given.size(); ++p) {
+            const std::vector<格>& row = rows.at(static_cast<int>(p) + 2);
+            for (size_t f = 0; f < 参数个数; ++f)
+                QCOMPARE(given[p].字段[f], f < row.size() ? row[f].显示() : QString());
+            QCOMPARE(given[p].报告, row[参数个数].显示());
+        }
+        QCOMPARE(given[1].报告, u"请输入土壤pH值！"_s);
+
+        const QString old = newPath(u"old"_s);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old output");
+        }
+        const 批处理结果 failed = 施肥建议表(input, old, {}, [](const std::vector<地块结果>&) {
+            return std::optional<QString>(u"卡片.pdf（磁盘已满）"_s);
+        });
+        QCOMPARE(failed.退出码, 1);
+        QVERIFY2(failed.消息.contains(u"无法写出卡片 卡片.pdf（磁盘已满）"_s), qPrintable(failed.消息));
+        QCOMPARE(failed.消息.count(u'\n'), 0);
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(QDir(dir.path()).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // tarvo-batch --pdf: one card per plot, each from a new page, with its location, its
+    // soil table and its report (the unreadable plot's message among them), and footers that
+    // count the pages of the whole file.
+    void pdfCards()
+    {
+        const QString input = 写簿(newPath(u"in"_s), 卡片表);
+        const QString output = newPath(u"out"_s);
+        const QString cards = dir.filePath(u"cards.pdf"_s);
+        const QDate before = QDate::currentDate();
+        QProcess p;
+        p.start(QStringLiteral(TARVO_BATCH), {u"--pdf"_s, cards, input, output});
+        QVERIFY(p.waitForFinished(120000));
+        const QDate after = QDate::currentDate();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError()).replace(u"\r\n"_s, u"\n"_s);
+        QVERIFY2(err.contains(u"已为 3 个地块写出施肥建议"_s), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY(文件内容(cards).startsWith("%PDF-"));
+        QCOMPARE(QDir(dir.path()).entryList({u"cards.pdf?*"_s}, QDir::Files | QDir::Hidden), QStringList());
+
+        const QString pdftotext = 工具(u"pdftotext"_s);
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not at hand here: the file is a PDF, its text is not checked");
+        const std::map<int, std::vector<格>> rows = 读回(output);
+        QCOMPARE(rows.size(), size_t(4));
+        const QStringList pages = 页文本(pdftotext, cards);
+        QVERIFY(pages.size() >= 3);
+        // The page on which each card starts: the one whose first line is the title.
+        std::vector<qsizetype> starts;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const QList<QStringList> lines = 词行(pages[i]);
+            QVERIFY(!lines.isEmpty());
+            if (同词(lines.front(), {u"青垄宝典"_s}))
+                starts.push_back(i);
+            // The footer, last on every page, counts the whole file.
+            QVERIFY2(同词(lines.back(), 词(页脚(static_cast<int>(i) + 1, static_cast<int>(pages.size())))),
+                     qPrintable(lines.back().join(u' ')));
+        }
+        QCOMPARE(starts.size(), size_t(3));
+        QCOMPARE(starts.front(), qsizetype(0));
+        for (size_t c = 0; c < 3; ++c) {
+            const 打印稿 card = 卡片之(rows.at(static_cast<int>(c) + 2), before);
+            const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : pages.size();
+            QString text;
+            for (qsizetype i = starts[c]; i < end; ++i)
+                text += pages[i];
+            const QList<QStringList> lines = 词行(pages[starts[c]]);
+            QVERIFY(lines.size() > 4);
+            QVERIFY2(同词(lines[1], 词(card.日期)) || 同词(lines[1], 词(卡片之(rows.at(static_cast<int>(c) + 2), after).日期)),
+                     qPrintable(lines[1].join(u' ')));
+            QVERIFY2(同词(lines[2], 词(card.地块)), qPrintable(lines[2].join(u' ')));
+            // The soil table: each caption row above its value row, word for word.
+            for (const std::vector<打印单元>& tableRow : card.表格) {
+                QStringList captions, values;
+                for (const 打印单元& cell : tableRow) {
+                    captions.append(cell.标题);
+                    values.append(cell.值);
+                }
+                bool found = false;
+                for (qsizetype l = 0; l + 1 < lines.size() && !found; ++l)
+                    found = 同词(lines[l], captions) && 同词(lines[l + 1], values);
+                QVERIFY2(found, qPrintable(captions.join(u' ') + u" / "_s + values.join(u' ')));
+            }
+            // The report, line by line, in order, on the card's own pages.
+            QVERIFY(!card.正文.isEmpty());
+            const QString flat = 紧(text);
+            qsizetype at = 0;
+            for (const QString& line : card.正文) {
+                if (紧(line).isEmpty())
+                    continue;
+                const qsizetype found = 找(flat, 紧(line), at);
+                QVERIFY2(found >= 0, qPrintable(u"card %1: %2"_s.arg(c + 1).arg(line)));
+                at = found + 折(紧(line)).size();
+            }
+        }
+        // The unreadable plot: its values as they stand, and the window's message.
+        QVERIFY(找(紧(pages[starts[1]]), u"很多"_s) >= 0);
+        QVERIFY(找(紧(pages[starts[1]]), u"请输入土壤pH值！"_s) >= 0);
+    }
+
+    // --pdf into a folder that cannot be written: exit code 1 before any plot is computed,
+    // no cards, no output, the old cards file as it was.
+    void pdfIntoReadOnlyFolder()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("a folder's read-only attribute does not keep files out here");
+#else
+        const QString input = 写簿(newPath(u"in"_s), 卡片表);
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(input, QFile::permissions(input) | QFile::ReadOther);
+        QVERIFY(QDir(dir.path()).mkpath(u"open"_s));
+        const QString open = dir.filePath(u"open"_s);
+        QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
+        QVERIFY(QDir(dir.path()).mkpath(u"shut"_s));
+        const QString shut = dir.filePath(u"shut"_s);
+        const QString cards = shut + u"/cards.pdf"_s;
+        {
+            QFile f(cards);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old cards");
+        }
+        QFile::setPermissions(cards, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        QFile::setPermissions(shut, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        const QString output = open + u"/out.xlsx"_s;
+        QProcess p;
+        // The program runs as nobody, for whom the folder's bits hold (they do not hold root).
+        const bool root = geteuid() == 0;
+        if (root)
+            p.setChildProcessModifier([] {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    _exit(126);
+            });
+        p.start(QStringLiteral(TARVO_BATCH), {u"--pdf"_s, cards, input, output});
+        QVERIFY(p.waitForFinished(120000));
+        QFile::setPermissions(shut, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY(p.exitCode() != 126);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(u"无法写出卡片"_s), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+        QCOMPARE(文件内容(cards), QByteArray("the old cards"));
+        QCOMPARE(QDir(shut).entryList(QDir::Files | QDir::Hidden), QStringList{u"cards.pdf"_s});
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList());
+#endif
     }
 };
 
