@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tries the Windows package under Wine the way a user would, each part in a fresh Wine prefix
 # on a private X server (Xvfb, 1920x1080):
-#   portable zip: unpacked; tarvo-batch.exe answers --version; tarvo.exe starts, its window
+#   portable zip: unpacked; tarvo-batch.exe answers --version and writes the cards of a
+#     sheet of two plots (--pdf); tarvo.exe starts, its window
 #     shows with the program's icon, the data folder is created in E:\WPS Cloud Files, and a
 #     click on the first stage button (耕地选择) writes the start values to backdata.txt there;
 #   installer: setup.exe /S installs into the user's Programs folder, with shortcuts and the
@@ -89,6 +90,15 @@ app_dir=$WINEPREFIX/drive_c/tarvo-$version-win64
 batch=$(cd "$app_dir" && timeout 30 wine tarvo-batch.exe --version 2>"$work/batch.log" | tr -d '\r') || true
 [ "$batch" = "tarvo-batch $version" ] || fail "tarvo-batch.exe --version gave '$batch'"
 log "tarvo-batch.exe --version: $batch"
+# Cards of a sheet with the shipped Qt Gui and platform plugin, on the windows platform.
+python3 "$helper" sheet "$app_dir/plots.xlsx" || fail "cannot write the test sheet"
+code=0
+(cd "$app_dir" && timeout 120 wine tarvo-batch.exe --pdf cards.pdf plots.xlsx advice.xlsx) >"$work/batch-pdf.log" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "tarvo-batch.exe --pdf ended with exit code $code"
+[ "$(head -c 5 "$app_dir/cards.pdf" 2>/dev/null)" = "%PDF-" ] || fail "tarvo-batch.exe --pdf wrote no PDF"
+[ -s "$app_dir/advice.xlsx" ] || fail "tarvo-batch.exe --pdf wrote no output sheet"
+log "tarvo-batch.exe --pdf: cards.pdf of $(stat -c %s "$app_dir/cards.pdf") bytes beside advice.xlsx"
+rm -f "$app_dir/plots.xlsx" "$app_dir/cards.pdf" "$app_dir/advice.xlsx"
 (cd "$app_dir" && timeout 120 wine tarvo.exe; true) >"$work/tarvo.log" 2>&1 &
 app_pid=$!
 data="$work/E/WPS Cloud Files/ZORV_fold/TARVO_data"

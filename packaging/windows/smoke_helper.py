@@ -6,11 +6,13 @@
     smoke_helper.py shortcut FILE.lnk        the shortcut names tarvo.exe
     smoke_helper.py registry REG.txt USER.reg VERSION INSTDIR
                                              the uninstall entry has every value, right
+    smoke_helper.py sheet OUT.xlsx           writes a sheet of two plots for tarvo-batch.exe
 """
 
 import re
 import struct
 import sys
+import zipfile
 
 # The stage buttons' background (style sheet colour skyblue).
 SKY_BLUE = (135, 206, 235)
@@ -153,8 +155,40 @@ def registry(reg_query, user_reg, version, instdir):
     return 1 if bad else 0
 
 
+def sheet(path):
+    """Row 1 the names, two plots below; numbers as number cells, texts inline."""
+    cells = [["编号", "氮", "磷", "钾", "pH", "地块"], ["1", "60", "10", "50", "6.5", "东岭"],
+             ["2", "40", "8", "45", "5.5", "西岭"]]
+
+    def cell(ref, value, header):
+        if header or not value.replace(".", "").isdigit():
+            return f'<c r="{ref}" t="inlineStr"><is><t>{value}</t></is></c>'
+        return f'<c r="{ref}"><v>{value}</v></c>'
+
+    rows = "".join(f'<row r="{r + 1}">' + "".join(cell(f"{chr(65 + c)}{r + 1}", v, r == 0) for c, v in enumerate(row))
+                   + "</row>" for r, row in enumerate(cells))
+    head = '<?xml version="1.0" encoding="UTF-8"?>'
+    ns = "http://schemas.openxmlformats.org"
+    rel = f"{ns}/officeDocument/2006/relationships"
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("[Content_Types].xml", f'{head}<Types xmlns="{ns}/package/2006/content-types">'
+                   f'<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   f'<Default Extension="xml" ContentType="application/xml"/>'
+                   f'<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+                   f'<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
+        z.writestr("_rels/.rels", f'{head}<Relationships xmlns="{ns}/package/2006/relationships">'
+                   f'<Relationship Id="rId1" Type="{rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+        z.writestr("xl/workbook.xml", f'{head}<workbook xmlns="{ns}/spreadsheetml/2006/main" xmlns:r="{rel}">'
+                   f'<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>')
+        z.writestr("xl/_rels/workbook.xml.rels", f'{head}<Relationships xmlns="{ns}/package/2006/relationships">'
+                   f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+        z.writestr("xl/worksheets/sheet1.xml", f'{head}<worksheet xmlns="{ns}/spreadsheetml/2006/main">'
+                   f'<sheetData>{rows}</sheetData></worksheet>')
+    return 0
+
+
 def main(argv):
-    commands = {"button": button, "icon": icon, "shortcut": shortcut, "registry": registry}
+    commands = {"button": button, "icon": icon, "shortcut": shortcut, "registry": registry, "sheet": sheet}
     if len(argv) < 2 or argv[1] not in commands:
         raise SystemExit(__doc__)
     return commands[argv[1]](*argv[2:])
