@@ -10,6 +10,7 @@
 #include "persistence/xlsx/reader.h"
 #include "persistence/xlsx_fixtures.h"
 #include "shell/failure.h"
+#include "support/child_process.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -734,7 +735,7 @@ private Q_SLOTS:
                 : a == u"CARDS"_s ? cards : a == u"NOWHERE"_s ? nowhere : a;
 
         QProcess p;
-        p.start(QStringLiteral(TARVO_BATCH), args);
+        QVERIFY2(启动子进程(p, QStringLiteral(TARVO_BATCH), args), qPrintable(p.errorString()));
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         // (Windows writes a text stream's line feeds as CR LF.)
@@ -814,7 +815,7 @@ private Q_SLOTS:
         const QString cards = dir.filePath(u"cards.pdf"_s);
         const QDate before = QDate::currentDate();
         QProcess p;
-        p.start(QStringLiteral(TARVO_BATCH), {u"--pdf"_s, cards, input, output});
+        QVERIFY2(启动子进程(p, QStringLiteral(TARVO_BATCH), {u"--pdf"_s, cards, input, output}), qPrintable(p.errorString()));
         QVERIFY(p.waitForFinished(120000));
         const QDate after = QDate::currentDate();
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

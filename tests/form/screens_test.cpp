@@ -1,4 +1,5 @@
 #include "shell/geometry.h"
+#include "support/child_process.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -66,11 +67,7 @@ private Q_SLOTS:
         QProcess probe;
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList args {QString::number(width), QString::number(height), scale, QDir::toNativeSeparators(dir.path())};
-        probe.start(QStringLiteral(SCREEN_PROBE), args);
-        // Under Wine, with many programs starting at once, a start now and then fails
-        // before the program runs: that is tried once more.
-        if (!probe.waitForStarted(60000) && probe.error() == QProcess::FailedToStart)
-            probe.start(QStringLiteral(SCREEN_PROBE), args);
+        QVERIFY2(启动子进程(probe, QStringLiteral(SCREEN_PROBE), args), qPrintable(probe.errorString()));
         QVERIFY2(probe.waitForFinished(120000), qPrintable(probe.errorString()));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);

@@ -5,6 +5,7 @@
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
 #include "shell/diagnostic.h"
+#include "support/child_process.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -226,8 +227,8 @@ private Q_SLOTS:
             QSKIP("a file that another program holds without sharing cannot be moved aside on Windows either");
         QProcess locker;
         if (refused) {
-            locker.start(QStringLiteral(BACKUP_HELPER), {u"lock"_s, file, u"1500"_s});
-            QVERIFY2(locker.waitForStarted(), qPrintable(locker.errorString()));
+            QVERIFY2(启动子进程(locker, QStringLiteral(BACKUP_HELPER), {u"lock"_s, file, u"1500"_s}),
+                     qPrintable(locker.errorString()));
             while (locker.bytesAvailable() == 0)
                 QVERIFY2(locker.waitForReadyRead(30000), "the locking process did not open the file");
         }

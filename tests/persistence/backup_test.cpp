@@ -3,6 +3,7 @@
 #include "persistence/backup.h"
 #include "shell/failure.h"
 #include "shell/guard.h"
+#include "support/child_process.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -436,8 +437,8 @@ private Q_SLOTS:
         for (int round = 0; round < rounds; ++round) {
             备份(a, dir.path());
             QProcess saver;
-            saver.start(QStringLiteral(BACKUP_HELPER), {u"save-loop"_s, dir.path()});
-            QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
+            QVERIFY2(启动子进程(saver, QStringLiteral(BACKUP_HELPER), {u"save-loop"_s, dir.path()}),
+                     qPrintable(saver.errorString()));
             // the first save has finished
             while (saver.bytesAvailable() == 0)
                 QVERIFY2(saver.waitForReadyRead(30000), "the saving process reported nothing");
@@ -480,8 +481,8 @@ private Q_SLOTS:
         备份(old, dir.path());
         const 内存表单 form;
         QProcess holder;
-        holder.start(QStringLiteral(BACKUP_HELPER), {u"hold"_s, 备份文件路径(dir.path()), QString::number(holdMs)});
-        QVERIFY2(holder.waitForStarted(), qPrintable(holder.errorString()));
+        QVERIFY2(启动子进程(holder, QStringLiteral(BACKUP_HELPER), {u"hold"_s, 备份文件路径(dir.path()), QString::number(holdMs)}),
+                 qPrintable(holder.errorString()));
         while (holder.bytesAvailable() == 0)
             QVERIFY2(holder.waitForReadyRead(30000), "the holding process did not open the file");
         QElapsedTimer clock;

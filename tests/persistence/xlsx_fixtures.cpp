@@ -1,4 +1,5 @@
 #include "xlsx_fixtures.h"
+#include "support/child_process.h"
 
 #include <QProcess>
 
@@ -6,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -45,12 +47,21 @@ QString 写簿(const QString& path, const 行列& rows, bool inlineStrings)
     QByteArray input;
     for (const QStringList& row : rows)
         input += row.join(u'\t').toUtf8() + '\n';
+    // The reason goes to the test's log too: Qt Test reports an exception without its text.
+    const auto fail = [](const QString& why) {
+        qWarning("xlsx fixture: %s", qPrintable(why));
+        throw std::runtime_error(why.toStdString());
+    };
     QProcess writer;
-    writer.start(QStringLiteral(XLSX_FIXTURE_WRITER), {path, inlineStrings ? u"inline"_s : u"shared"_s});
+    if (!启动子进程(writer, QStringLiteral(XLSX_FIXTURE_WRITER), {path, inlineStrings ? u"inline"_s : u"shared"_s}))
+        fail(u"the workbook writer did not start: "_s + writer.errorString());
     writer.write(input);
     writer.closeWriteChannel();
-    if (!writer.waitForFinished() || writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0)
-        throw std::runtime_error("libxlsxwriter could not write the workbook");
+    if (!writer.waitForFinished(120000))
+        fail(u"the workbook writer did not finish: "_s + writer.errorString());
+    if (writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0)
+        fail(u"libxlsxwriter could not write the workbook (exit code %1): %2"_s.arg(writer.exitCode())
+                 .arg(QString::fromUtf8(writer.readAllStandardError())));
     return path;
 }
 

@@ -20,8 +20,10 @@ int main(int argc, char** argv)
     lxw_workbook_options options{};
     options.constant_memory = std::strcmp(argv[2], "inline") == 0 ? LXW_TRUE : LXW_FALSE;
     lxw_workbook* wb = workbook_new_opt(argv[1], &options);
-    if (!wb)
+    if (!wb) {
+        std::cerr << "cannot create the workbook\n";
         return 1;
+    }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* dateFormat = workbook_add_format(wb);
     format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm");
@@ -55,5 +57,10 @@ int main(int argc, char** argv)
         }
         ++row;
     }
-    return workbook_close(wb) == LXW_NO_ERROR ? 0 : 1;
+    const lxw_error error = workbook_close(wb);
+    if (error != LXW_NO_ERROR) {
+        std::cerr << lxw_strerror(error) << '\n';
+        return 1;
+    }
+    return 0;
 }
