@@ -2,6 +2,7 @@
 
 #include "persistence/backup.h"
 #include "shell/diagnostic.h"
+#include "shell/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,20 +44,24 @@ int 清理残留(const QString& back_path, const QDateTime& now)
     return removed;
 }
 
-void 启动还原(表单& form, const QString& back_path)
+QString 启动还原(表单& form, const QString& back_path)
 {
     清理残留(back_path);
     const 还原报告 report = 读回备份(form, back_path);
     const QString folder = QStringLiteral("data folder \"%1\": backdata.txt ").arg(back_path);
+    const QString file = 路径文本(备份文件路径(back_path));
     switch (report.情况) {
     case 还原情况::未还原:
         诊断(QStringLiteral("还原"), folder + report.原因 + QStringLiteral("; the form keeps its start values"));
-        break;
+        return 未恢复前缀.toString()
+            + QStringLiteral("备份文件%1不能读出（%2），表单显示初始值。").arg(file, report.原因);
     case 还原情况::不全:
         诊断(QStringLiteral("还原"), folder + report.原因 + QStringLiteral("; the other fields keep their start values"));
-        break;
+        return 未恢复前缀.toString()
+            + QStringLiteral("备份文件%1不完整（%2），其余各项显示初始值。").arg(file, report.原因);
     case 还原情况::已还原:
     case 还原情况::无文件:
         break;
     }
+    return {};
 }

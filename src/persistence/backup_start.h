@@ -25,6 +25,11 @@ inline constexpr qint64 残留保留秒 = 60;
 int 清理残留(const QString& back_path, const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 // The start's restore: 清理残留, then 读回备份. A file that could not be restored, or
-// holds fewer than 35 items, gives one line on stderr naming the data folder and why;
-// nothing on screen changes. Never throws for what it finds in the folder.
-void 启动还原(表单& form, const QString& back_path);
+// holds fewer than 35 items, gives one line on stderr naming the data folder and why, and
+// the message that the window shows below the welcome text: "上次保存的数据未能完全恢复："
+// and what happened, where and why. Empty when there is nothing to say. Never throws for
+// what it finds in the folder.
+QString 启动还原(表单& form, const QString& back_path);
+
+// The fixed words that begin the start's message.
+inline constexpr QStringView 未恢复前缀 = u"上次保存的数据未能完全恢复：";

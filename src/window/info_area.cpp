@@ -65,6 +65,7 @@ QTextCharFormat& 信息区::格式(标签 tag)
 
 void 信息区::清空()
 {
+    ++写次数_;
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.removeSelectedText();
@@ -86,6 +87,7 @@ void 信息区::一次写入(const std::function<void()>& body)
 
 void 信息区::追加(const QString& text, 标签 tag)
 {
+    ++写次数_;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text, 格式(tag));
@@ -106,4 +108,25 @@ void 信息区::resizeEvent(QResizeEvent* event)
     QTextEdit::resizeEvent(event);
     if (尺寸改变)
         尺寸改变(viewport()->width());
+}
+
+void 信息区::告知(const QString& message, quint64 since)
+{
+    QTextCharFormat red = tag1_;
+    red.setForeground(QColor(QStringLiteral("red")));
+    const bool follows = 写次数_ != since && !document()->isEmpty();
+    if (!follows)
+        清空();
+    ++写次数_;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (follows)
+        cursor.insertText(QStringLiteral("\n\n"), 无_);
+    const int start = cursor.position();
+    cursor.insertText(message, red);
+    // The message shows: the view goes to its start.
+    QTextCursor at(document());
+    at.setPosition(start);
+    setTextCursor(at);
+    ensureCursorVisible();
 }

@@ -18,6 +18,14 @@ public:
     // Runs the writes of body as one edit, laid out once at its end.
     void 一次写入(const std::function<void()>& body);
 
+    // How many times the area has been cleared or written to since it was made.
+    quint64 写次数() const { return 写次数_; }
+    // A failure the user must read, in red in the body font: it replaces the area's text
+    // when nothing was written to the area since 写次数() was `since` (the command ended
+    // before it wrote), else it follows what the command wrote, after an empty line. The
+    // view then shows it.
+    void 告知(const QString& message, quint64 since);
+
     // The tag formats. Changing a tag affects text appended afterwards; every writer clears
     // the area before it appends, so what shows always follows the last setting.
     QTextCharFormat& 格式(标签 tag);
@@ -45,4 +53,5 @@ private:
     QTextCharFormat tag1_;
     QTextCharFormat tag2_;
     QTextCharFormat 无_;
+    quint64 写次数_ = 0;
 };

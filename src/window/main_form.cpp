@@ -236,7 +236,7 @@ void 主界面::创建界面元素()
 
     // The last saved values, once leftovers of cut-short saves are cleared away; a missing or
     // damaged backup file leaves the start values.
-    守护(QStringLiteral("还原"), [this] { 启动还原(*this, back_path_); });
+    守护(QStringLiteral("还原"), [this] { 启动消息_ = 启动还原(*this, back_path_); });
 }
 
 void 主界面::建菜单()
@@ -423,7 +423,11 @@ void 主界面::追加(const QString& text, 标签 tag) { 技术内容_->追加(
 
 bool 主界面::运行(const QString& handler, const std::function<void()>& body)
 {
-    return 守护(handler, body);
+    const quint64 since = 技术内容_ ? 技术内容_->写次数() : 0;
+    return 守护(handler, body, [this, since](const QString& message) {
+        if (技术内容_)
+            技术内容_->告知(message, since);
+    });
 }
 
 void 主界面::resize(int w)

@@ -63,6 +63,8 @@ public:
     打印命令* 打印() const { return 打印_; }
     const QString& back_path() const { return back_path_; }
     const QString& welcome_text2() const { return welcome_text2_; }
+    // What the start's restore had to say (empty when the last saved values came back whole).
+    const QString& 启动消息() const { return 启动消息_; }
 
 private:
     void 创建界面元素();
@@ -78,6 +80,7 @@ private:
     QMenuBar* mainmenubar_ = nullptr;
     信息区* 技术内容_ = nullptr;
     QString welcome_text2_;
+    QString 启动消息_;
     int 字体百分比_ = 100;
     // Each widget that takes a font of the layout, with that font at 100 %.
     std::vector<std::pair<QWidget*, QFont>> 字体表_;
