@@ -5,9 +5,8 @@
 
 namespace {
 
-// Section three lists the fourteen stage buttons in their order. The text is kept as it
-// stands, its quirks included: line 7 ends with four spaces, item 10 reads "及时收收" and
-// item 14 is numbered with an ASCII full stop.
+// Section three lists the fourteen stage buttons in their order, each numbered "N、" and
+// named by its button's label. Line 7 ends with four spaces.
 // clang-format off
 constexpr char16_t 帮助文[] =
     u"\n"
@@ -44,7 +43,7 @@ constexpr char16_t 帮助文[] =
     u"    单击该按钮，即可在信息文本框中显示控制花生营养生长的措施建议。\n"
     u"    9、病虫防控\n"
     u"    单击该按钮，即可在信息文本框中显示防控花生病虫害的一般建议。\n"
-    u"    10、及时收收\n"
+    u"    10、及时收获\n"
     u"    单击该按钮，即可在信息文本框中显示花生宜收获的时间及方式。\n"
     u"    11、科学干燥\n"
     u"    单击该按钮，即可在信息文本框中显示种用花生的干燥方式和注意事项。\n"
@@ -52,7 +51,7 @@ constexpr char16_t 帮助文[] =
     u"    单击该按钮，即可在信息文本框中显示需要检测的质量指标和要求。\n"
     u"    13、加工包装\n"
     u"    单击该按钮，即可在信息文本框中显示花生种子的加工和包装要求。\n"
-    u"    14.安全存放\n"
+    u"    14、安全存放\n"
     u"    单击该按钮，即可在信息文本框中显示花生种子安全存放的具体要求。\n"
     u"（四）帮助、关于和退出\n"
     u"    单击“帮助”按钮可在信息文本框中显示本帮助信息，\n"

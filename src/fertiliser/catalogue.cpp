@@ -12,7 +12,7 @@ double 含量(含量表 table, QStringView name)
     const auto row = std::find_if(table.begin(), table.end(),
                                   [name](const 含量行& r) { return r.名称 == name; });
     if (row == table.end())
-        throw 失败("no content row for " + name.toString().toStdString());
+        throw 无此品种("no content row for " + name.toString().toStdString());
     return row->含量;
 }
 

@@ -5,6 +5,7 @@
 // suit the soil. 肥料选择 narrows the form's choices to those rows.
 
 #include "form/form_port.h"
+#include "shell/failure.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,8 +71,13 @@ inline constexpr std::array<氧化物份额, 4> 钙镁磷肥成分 {{
 }};
 // clang-format on
 
-// The share of a product in a table; throws 失败 when the table has no row of that name
-// (an empty text, the marker "--", a typed name).
+// A product name that a content table has no row for: an empty text, the marker "--", a
+// typed name. The fertiliser run then asks for a choice instead of a soil value.
+struct 无此品种 : 失败 {
+    using 失败::失败;
+};
+
+// The share of a product in a table; throws 无此品种 when the table has no row of that name.
 double 含量(含量表 table, QStringView name);
 double 成分(QStringView oxide);
 

@@ -45,17 +45,14 @@ private Q_SLOTS:
         QVERIFY(text.contains(u"“恢复到初始值”"_s));
     }
 
-    // Section three names the fourteen buttons in order, item 10 as "及时收收" and
-    // item 14 with an ASCII full stop.
+    // Section three names the fourteen buttons in order, each by its label as the window
+    // shows it and numbered "N、".
     void help_lists_the_buttons()
     {
         const QStringList parts = 帮助.toString().split(u'\n');
         for (int i = 0; i < 14; ++i) {
-            const int item = i + 1;
-            const QString label = item == 10 ? u"及时收收"_s : 技术按钮[size_t(i)].toString();
-            const QString number = QString::fromLatin1(std::to_string(item));
-            const QString expected = u"    "_s + number + (item == 14 ? u"."_s : u"、"_s) + label;
-            QCOMPARE(parts[16 + 2 * i], expected);
+            const QString number = QString::fromLatin1(std::to_string(i + 1));
+            QCOMPARE(parts[16 + 2 * i], u"    "_s + number + u"、"_s + 技术按钮[size_t(i)].toString());
         }
     }
 

@@ -4,6 +4,7 @@
 #include "support/test_main.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -91,9 +92,9 @@ private Q_SLOTS:
         QTest::newRow("耕地选择")       << u"耕地选择"_s       << &耕地选择 << u"耕地选择"_s << u"耕地选择"_s << 113 << 2 << 12 << QList<int>{}     << 0 << 0;
         QTest::newRow("品种和种子选择") << u"品种和种子选择"_s << &花生良种 << u"花生良种"_s << u"花生良种"_s << 173 << 4 << 8  << QList<int>{}     << 0 << 0;
         QTest::newRow("地膜覆盖")       << u"地膜覆盖"_s       << &地膜覆盖 << u"地膜覆盖"_s << u"地膜覆盖"_s << 145 << 2 << 8  << QList<int>{}     << 2 << 12;
-        QTest::newRow("种植密度和方式") << u"种植密度和方式"_s << &种植     << u"种植"_s     << u"种植"_s     << 314 << 4 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("种植密度和方式") << u"种植密度和方式"_s << &种植     << u"种植"_s     << u"种植"_s     << 315 << 4 << 8  << QList<int>{}     << 0 << 0;
         QTest::newRow("水分管理")       << u"水分管理"_s       << &水分管理 << u"水分管理"_s << u"水分管理"_s << 319 << 6 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("化学除草")       << u"化学除草"_s       << &化学除草 << u"化学除草"_s << u"化学除草"_s << 228 << 4 << 8  << QList<int>{2, 4} << 4 << 24;
+        QTest::newRow("化学除草")       << u"化学除草"_s       << &化学除草 << u"化学除草"_s << u"化学除草"_s << 227 << 4 << 8  << QList<int>{2, 4} << 4 << 24;
         QTest::newRow("生长调控")       << u"生长调控"_s       << &生长调控 << u"生长调控"_s << u"生长调控"_s << 159 << 2 << 8  << QList<int>{}     << 0 << 0;
         QTest::newRow("病虫防控")       << u"病虫防控"_s       << &病虫防控 << u"病虫防控"_s << u"病虫防控"_s << 151 << 3 << 8  << QList<int>{}     << 0 << 0;
         QTest::newRow("及时收获")       << u"及时收获"_s       << &收获     << u"收获"_s     << u"收获"_s     << 186 << 4 << 8  << QList<int>{}     << 4 << 12;
@@ -164,14 +165,25 @@ private Q_SLOTS:
                      qPrintable(u"U+%1"_s.arg(static_cast<uint>(ch), 4, 16, QChar(u'0'))));
     }
 
-    // The mixed parenthesis of 地膜覆盖 and the doubled full stop of 化学除草 are kept.
+    // The mixed parenthesis of 地膜覆盖 is kept; no sentence ends twice; the planting
+    // densities are those of peanuts (per 666.7 ㎡, some ten thousand holes for either type).
     void quirks_kept()
     {
         const QString mulch = 按标签(u"地膜覆盖"_s)->文本.toString();
         QVERIFY(mulch.contains(u"（12℃)时"_s));
         QCOMPARE(mulch.count(u')'), qsizetype(1));
         const QString weeding = 按标签(u"化学除草"_s)->文本.toString();
-        QVERIFY(weeding.contains(u"茎叶喷雾。。"_s + QString(24, u' ') + u'\n'));
+        QVERIFY(weeding.contains(u"茎叶喷雾。"_s + QString(24, u' ') + u'\n'));
+        for (const 技术主题& t : 技术主题表)
+            QVERIFY2(!t.文本.contains(u"。。"_s), qPrintable(t.按钮.toString()));
+        const QString planting = 按标签(u"种植密度和方式"_s)->文本.toString();
+        const QRegularExpression density(u"每666.7㎡约播种(\\d+)穴"_s);
+        int densities = 0;
+        for (auto m = density.globalMatch(planting); m.hasNext(); ++densities) {
+            const int holes = m.next().captured(1).toInt();
+            QVERIFY2(holes >= 8000 && holes <= 20000, qPrintable(QString::number(holes)));
+        }
+        QCOMPARE(densities, 2);
         QVERIFY(按标签(u"科学干燥"_s)->文本.startsWith(u"\n            收获后应及时安全干燥"_s));
     }
 

@@ -98,9 +98,9 @@ private Q_SLOTS:
         QCOMPARE(lines[1].trimmed(), u"本软件为花生种子生产提供技术指导。"_s);
         QCOMPARE(lines[4].trimmed(), u"请先在软件中上部参数区输入花生地的土壤矿质营养、有机质和pH测定值,"_s);
         QCOMPARE(lines[6].trimmed(), u"备注\uff1a"_s);
-        // Full-width comma followed at once by an ASCII comma; ㎏ U+338F, ㎎ U+338E.
+        // Full-width commas between the units; ㎏ U+338F, ㎎ U+338E.
         QCOMPARE(lines[7].trimmed(),
-                 u"土壤参数中交换性钙单位为\uff1acmol/\u338f\uff0c,有机质单位为g/\u338f\uff0c其余都为\u338e/\u338f。"_s);
+                 u"土壤参数中交换性钙单位为\uff1acmol/\u338f\uff0c有机质单位为g/\u338f\uff0c其余都为\u338e/\u338f。"_s);
         // ASCII semicolon after g/cm³, full-width after 公顷.
         QCOMPARE(lines[8].trimmed(), u"土壤容重单位为g/cm\u00b3;耕地面积单位为公顷\uff1b目标产量单位为\uff1a\u338f/公顷。"_s);
     }
