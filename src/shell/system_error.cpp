@@ -1,6 +1,8 @@
 #include "shell/system_error.h"
 
 #include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -103,6 +105,25 @@ QString 上次错误原因()
 #else
     return 错误原因(errno);
 #endif
+}
+
+QString 文件错误原因(const QString& path, const QFileDevice& file)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return 错误原因(ENOENT);
+    if (info.isDir())
+        return 错误原因(EISDIR);
+    if (file.error() == QFileDevice::PermissionsError)
+        return 错误原因(EACCES);
+    const QString said = file.errorString();
+#ifndef Q_OS_WIN
+    // Qt words a failed call by the C library's text of its errno.
+    for (const 错误词& e : 错误词表)
+        if (said == QString::fromLocal8Bit(std::strerror(e.号)))
+            return QString::fromUtf16(e.词);
+#endif
+    return said.isEmpty() ? QStringLiteral("未知原因") : said;
 }
 
 QString 路径文本(const QString& path)

@@ -18,5 +18,12 @@ QString Windows错误原因(unsigned long code);
 // GetLastError() on Windows. Read it straight after the call.
 QString 上次错误原因();
 
+class QFileDevice;
+
+// Why a file could not be opened or read, as far as Qt tells it: a missing file, a folder
+// in its place, the permissions, else the system's words that Qt kept, in Chinese where the
+// table has them.
+QString 文件错误原因(const QString& path, const QFileDevice& file);
+
 // A path as a message shows it: in Chinese quotation marks, with the system's separators.
 QString 路径文本(const QString& path);

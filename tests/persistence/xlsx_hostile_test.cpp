@@ -6,6 +6,7 @@
 #include "support/test_main.h"
 #include "xlsx_fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,13 +162,19 @@ class XlsxHostileTest : public QObject {
     int count = 0;
     QString newPath() { return dir.filePath(u"h"_s + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s); }
 
-    void expectSilentEnd(const QString& path)
+    // The import refuses the file with the fixed words, the path and `why`; the form and
+    // the area stay as they were (the window shows the message where the guard puts it).
+    void expectRefused(const QString& path, const QString& why)
     {
         内存表单 form;
         form.设值(参数::省, u"旧值"_s);
         form.追加(u"原有内容"_s, 标签::tag1);
         内存表单 before = form;
-        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); }));
+        QString told;
+        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); },
+                     [&](const QString& m) { told = m; }));
+        QVERIFY2(told.startsWith(u"导入失败："_s) && told.contains(QDir::toNativeSeparators(path)) && told.contains(why),
+                 qPrintable(told));
         for (int i = 0; i < 参数个数; ++i)
             QCOMPARE(form.值(第(i)), before.值(第(i)));
         QCOMPARE(form.信息(), u"原有内容"_s);
@@ -259,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        expectSilentEnd(path);
+        expectRefused(path, u"不是可读的 .xlsx 工作簿"_s);
     }
 
     void zip_bombs_data()
@@ -275,7 +282,7 @@ private Q_SLOTS:
         const QString path = newPath();
         写炸弹(path, part);
         QVERIFY(QFile(path).size() < 4 * 1024 * 1024);
-        expectSilentEnd(path);
+        expectRefused(path, u"工作表太大"_s);
     }
 };
 

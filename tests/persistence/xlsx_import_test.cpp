@@ -232,22 +232,26 @@ private Q_SLOTS:
     }
 
     // The import ends silently: the handler fails, the form and the information area stay.
-    void ends_silently_data()
+    // Refused with the fixed words and the path; the form stays as it was.
+    void equal_headings_data()
     {
         QTest::addColumn<行列>("rows");
         QTest::newRow("two empty row-1 cells") << 行列{{}, {u"省"_s, u"山东"_s}};
         QTest::newRow("two equal row-1 cells") << 行列{{u"项目"_s, u"项目"_s}, {u"省"_s, u"山东"_s}};
         QTest::newRow("the number 1 and 1.0") << 行列{{u"#1"_s, u"#1.0"_s}, {u"省"_s, u"山东"_s}};
     }
-    void ends_silently()
+    void equal_headings()
     {
         QFETCH(行列, rows);
         const QString path = 写簿(newPath(), rows);
-        QVERIFY_THROWS_EXCEPTION(失败, ws_data(读表(path)));
+        QVERIFY_THROWS_EXCEPTION(两列同名, ws_data(读表(path)));
         内存表单 form;
         预填(form);
         const QStringList before = 全部值(form);
-        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); }));
+        QString told;
+        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); },
+                     [&](const QString& m) { told = m; }));
+        QVERIFY2(told.startsWith(u"导入失败："_s) && told.contains(QDir::toNativeSeparators(path)), qPrintable(told));
         QCOMPARE(全部值(form), before);
         QCOMPARE(form.信息(), u"原有内容"_s);
     }
@@ -258,8 +262,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("imports");
         QTest::addColumn<bool>("fails");
         QTest::newRow("cancel") << QString() << false << false;
-        QTest::newRow("upper-case extension") << u"plot.XLSX"_s << false << false;
-        QTest::newRow("no extension") << u"plot"_s << false << false;
+        QTest::newRow("upper-case extension") << u"plot.XLSX"_s << false << true;
+        QTest::newRow("no extension") << u"plot"_s << false << true;
         QTest::newRow(".xlsx in a folder name") << u"folder.xlsx/plot"_s << true << false;
         QTest::newRow("trailing line feed: opened untrimmed, so missing") << u"plot.xlsx\n"_s << false << true;
         QTest::newRow("gone") << u"gone.xlsx"_s << false << true;
@@ -277,14 +281,22 @@ private Q_SLOTS:
         预填(form);
         const QStringList before = 全部值(form);
         int asked = 0;
-        const bool ok = 守护(u"InputDataFile"_s, [&] {
-            InputDataFile(form, [&] {
-                ++asked;
-                return picked.isEmpty() ? picked : dir.filePath(picked);
-            });
-        });
+        QString told;
+        const bool ok = 守护(
+            u"InputDataFile"_s,
+            [&] {
+                InputDataFile(form, [&] {
+                    ++asked;
+                    return picked.isEmpty() ? picked : dir.filePath(picked);
+                });
+            },
+            [&](const QString& m) { told = m; });
         QCOMPARE(asked, 1);
         QCOMPARE(ok, !fails);
+        // A refusal says so, naming the file; the form keeps its values.
+        QCOMPARE(told.startsWith(u"导入失败："_s), fails);
+        if (fails)
+            QVERIFY2(told.contains(QDir::toNativeSeparators(dir.filePath(picked)).trimmed()), qPrintable(told));
         QCOMPARE(form.值(参数::省), imports ? u"山东"_s : before[0]);
         QCOMPARE(form.值(参数::市), imports ? 缺失 : before[1]);
         QCOMPARE(form.信息(), u"原有内容"_s);

@@ -2,6 +2,7 @@
 
 #include "form/parameters.h"
 #include "shell/failure.h"
+#include "shell/system_error.h"
 
 #include <array>
 
@@ -18,7 +19,7 @@ std::optional<表数据> ws_data(const 表摘要& sheet)
         return out;
     if (n == 2) {
         if (sheet.首行[0] == sheet.首行[1])
-            throw 失败("the two columns have the same heading");
+            throw 两列同名("the two columns have the same heading");
         out.key_list.resize(static_cast<size_t>(m));
         std::vector<格> values(static_cast<size_t>(m));
         for (const auto& [row, key] : sheet.首列)
@@ -99,10 +100,20 @@ void InputDataFile(表单& form, const std::function<QString()>& 选择文件)
         trimmed.remove(0, 1);
     while (trimmed.endsWith(u' '))
         trimmed.chop(1);
+    const QString 未变 = QStringLiteral("表单上的数值没有改变。");
     if (!trimmed.contains(u".xlsx"))
-        return;
+        throw 告知失败(导入失败前缀 + QStringLiteral("%1不是 .xlsx 文件，只能导入 .xlsx 工作簿。").arg(路径文本(path)) + 未变);
 
-    const std::optional<表数据> data = ws_data(读表(path));
+    std::optional<表数据> data;
+    try {
+        data = ws_data(读表(path));
+    } catch (const 两列同名&) {
+        throw 告知失败(导入失败前缀
+                       + QStringLiteral("%1的工作表只有两列，而两列第一行的标题相同，分不出名称和数值。").arg(路径文本(path))
+                       + 未变);
+    } catch (const std::exception& e) {
+        throw 告知失败(导入失败前缀 + 读表失败说明(path, e) + QStringLiteral("。") + 未变);
+    }
     if (!data) {
         form.清空();
         form.追加(无数据消息, 标签::tag1);

@@ -4,6 +4,7 @@
 #include "form/form_port.h"
 #include "persistence/xlsx/cell.h"
 #include "persistence/xlsx/reader.h"
+#include "shell/failure.h"
 
 #include <QHash>
 #include <QString>
@@ -24,13 +25,16 @@ struct 表数据 {
 // Reads a sheet in one of two layouts, chosen by the number n of columns of the used range:
 // - n = 2, a key/value list: row 1 is a header; each row below maps its column-A cell to
 //   its column-B cell, a key on several rows ending with the lowest one's value; the keys
-//   are column A from row 2 down. Equal row-1 values (two empty cells too) throw 失败.
+//   are column A from row 2 down. Equal row-1 values (two empty cells too) throw 两列同名.
 // - n > 2, a header row: the keys are the distinct row-1 values after the first column's
 //   one (which is left out wherever it stands), in the order they first appear; each maps
 //   to the row-2 cell of the last column headed by it. Column A and rows below 2 are not
 //   read.
 // - n = 1: no keys.
 // Nothing (no data) when the range has no rows below row 1 or no columns.
+struct 两列同名 : 失败 {
+    using 失败::失败;
+};
 std::optional<表数据> ws_data(const 表摘要& sheet);
 
 // The header layout's keys, as ws_data takes them from row 1: the distinct values after
@@ -55,11 +59,14 @@ std::array<QString, 导入项数> 导入值(const 表数据& data);
 
 // The message for a sheet without data.
 extern const QString 无数据消息;
+// The fixed words that begin the message of an import that failed.
+inline const QString 导入失败前缀 = QStringLiteral("导入失败：");
 
 // The menu command: asks for a file with 选择文件 (the open-file dialog; the empty text on
 // cancel), reads the workbook's active sheet and sets fields 0 to 27 to the values found
 // for the 28 names of 参数名: the first text key in key_list that contains the name (same
 // characters, same case) gives its value as the cell shows it, no key gives "--". A path
-// without ".xlsx" does nothing; a file that cannot be read throws 失败 before any field
-// changes; a sheet without data replaces the information area with 无数据消息.
+// without ".xlsx", a file that cannot be read and a two-column sheet whose headings are
+// equal throw 告知失败 ("导入失败：…", the path and why) before any field changes; a sheet
+// without data replaces the information area with 无数据消息.
 void InputDataFile(表单& form, const std::function<QString()>& 选择文件);

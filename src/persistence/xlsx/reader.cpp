@@ -4,6 +4,7 @@
 #include "persistence/xlsx/formula.h"
 #include "persistence/xlsx/xml_scan.h"
 #include "shell/failure.h"
+#include "shell/system_error.h"
 
 #include <QFile>
 #include <QHash>
@@ -341,7 +342,7 @@ private:
         }
         已读_ += n;
         if (已读_ > 上限_)
-            throw 失败("part " + 名_ + " inflates beyond the cap");
+            throw 部件过大("part " + 名_ + " inflates beyond the cap");
         return static_cast<size_t>(n);
     }
 
@@ -1054,7 +1055,7 @@ std::vector<QString> 读全部共享串(包& p, const QString& part)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw 失败("cannot open " + path.toStdString());
+        throw 打不开工作簿(文件错误原因(path, file));
     return 逐行读表(file, sink);
 }
 
@@ -1080,6 +1081,17 @@ std::vector<QString> 读全部共享串(包& p, const QString& part)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw 失败("cannot open " + path.toStdString());
+        throw 打不开工作簿(文件错误原因(path, file));
     return 读表(file);
+}
+
+QString 读表失败说明(const QString& path, const std::exception& fault)
+{
+    if (const auto* closed = dynamic_cast<const 打不开工作簿*>(&fault))
+        return QStringLiteral("%1打不开：%2").arg(路径文本(path), closed->原因);
+    if (dynamic_cast<const 部件过大*>(&fault))
+        return QStringLiteral("工作表太大：%1的工作表解压后超过 %2 MB，不能在这里读入")
+            .arg(路径文本(path))
+            .arg(部件上限 / (1024 * 1024));
+    return QStringLiteral("%1不是可读的 .xlsx 工作簿：文件已损坏，或不是 .xlsx 格式").arg(路径文本(path));
 }

@@ -15,6 +15,7 @@
 // cell that cannot be read) throws 失败.
 
 #include "persistence/xlsx/cell.h"
+#include "shell/failure.h"
 
 #include <QString>
 
@@ -38,6 +39,20 @@ struct 表摘要 {
 };
 
 inline constexpr qint64 部件上限 = 256LL * 1024 * 1024;
+
+// The faults that a message tells apart from a damaged file or one that is no workbook
+// (a plain 失败): a file that cannot be opened, and a part that inflates beyond the cap.
+struct 打不开工作簿 : 失败 {
+    explicit 打不开工作簿(const QString& reason) : 失败("cannot open the file: " + reason.toStdString()), 原因(reason) {}
+    QString 原因; // the system's, in Chinese
+};
+struct 部件过大 : 失败 {
+    using 失败::失败;
+};
+
+// What went wrong with the workbook at path, in Chinese, for a message: "“…”打不开：…",
+// "工作表太大：…" or "“…”不是可读的 .xlsx 工作簿：…". No full stop at the end.
+QString 读表失败说明(const QString& path, const std::exception& fault);
 
 // The package on a device (opened for reading here when it is not open yet, and closed
 // again), in a file, or held in memory (read where it lies, without a copy).
