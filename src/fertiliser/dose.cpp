@@ -46,26 +46,36 @@ std::pair<QString, QString> 整数亩公顷(double u)
             QString::fromStdString(符号 + 十数 + "0")};
 }
 
-std::pair<QString, QString> 小数亩公顷(double u)
+// Per mu in the double form; per hectare is 15 times it.
+double 小数亩(double u)
 {
     double 亩余数 = std::fmod(u, 10.0);
     if (亩余数 < 0)
         亩余数 += 10;
     const double 亩整数 = std::floor(u / 10);
-    const double 亩 = 亩余数 > 5 ? 亩整数 * 10 + 10 : 亩整数 * 10;
-    return {显示小数(亩 * 15), 显示小数(亩)};
+    return 亩余数 > 5 ? 亩整数 * 10 + 10 : 亩整数 * 10;
 }
 
 } // namespace
 
-QString 剂量行(const QString& name, double d, 形式 form)
+剂量 剂量之(const QString& name, double d, 形式 form)
 {
     const double 每米 = 四舍六入(10 * (d / 250), 2);
     const double 每穴 = 四舍六入((d / 208333) * 1000, 2);
     const double u = 四舍六入(d / 15, 0);
-    const auto [公顷, 亩] = form == 形式::整数 ? 整数亩公顷(u) : 小数亩公顷(u);
-    return 填写(剂量行格式, {name, 公顷, 亩, 显示小数(每米), 显示小数(每穴)});
+    const auto 行 = [&](const QString& 公顷, const QString& 亩) {
+        return 填写(剂量行格式, {name, 公顷, 亩, 显示小数(每米), 显示小数(每穴)});
+    };
+    if (form == 形式::小数) {
+        const double 亩 = 小数亩(u);
+        return {行(显示小数(亩 * 15), 显示小数(亩)), 亩 * 15};
+    }
+    const auto [公顷, 亩] = 整数亩公顷(u);
+    // The digits as printed, read back: beyond 2^53 the double nearest to them.
+    return {行(公顷, 亩), *读数(公顷)};
 }
+
+QString 剂量行(const QString& name, double d, 形式 form) { return 剂量之(name, d, form).行; }
 
 QString 填写(QStringView pattern, std::initializer_list<QStringView> values)
 {

@@ -18,6 +18,14 @@ enum class 形式 { 整数, 小数 };
 // The integer form of an amount that is not finite has no integer to print: it throws 失败.
 QString 剂量行(const QString& name, double d, 形式 form);
 
+// The dose line with the per-hectare figure that it prints, as a number: what an order of
+// the product adds up.
+struct 剂量 {
+    QString 行;
+    double 每公顷;
+};
+剂量 剂量之(const QString& name, double d, 形式 form);
+
 // The line pattern with its five placeholders.
 inline constexpr QStringView 剂量行格式 = u"{}:{}㎏/公顷({}㎏/亩,{}g/m,{}g/穴)";
 

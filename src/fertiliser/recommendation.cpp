@@ -33,37 +33,48 @@ struct 元素 {
     std::array<QStringView, 2> 用量;  // what fills the deficient line's placeholders
     QStringView 足;                   // sufficient
     QStringView 无;                   // the field is unreadable
+    QStringView 品;                   // the product of a deficient line with an amount, whose
+    用量单位 单位;                    // per-hectare figure is 用量[0] in this unit
 };
 // The secondary and trace elements in the order they are worked out. A value up to the
 // field's preset in 养分, its critical value, counts as deficient.
 constexpr std::array<元素, 9> 元素表 {{
     {参数::速效镁, u"硫酸镁:{}g/公顷({}g/亩)", {u"150", u"10"},
      u"镁肥：土壤镁营养充足，不需要增施镁肥。",
-     u"镁肥：无土壤速效镁检测值，请根据其他方法决定施用量。"},
+     u"镁肥：无土壤速效镁检测值，请根据其他方法决定施用量。",
+     u"硫酸镁", 用量单位::克},
     {参数::速效硫, u"硫肥：其他肥料含有硫元素，不需要增施硫肥。", {},
      u"硫肥：其他肥料含有硫元素，不需要增施硫肥。",
-     u"硫肥：无土壤速效硫检测值，请根据其他方法决定施用量。"},
+     u"硫肥：无土壤速效硫检测值，请根据其他方法决定施用量。",
+     {}, 用量单位::千克},
     {参数::速效硼, u"硼酸或硼砂:{}㎏/公顷({}㎏/亩)", {u"7.5", u"0.5"},
      u"硼肥：土壤硼营养充足，不需要增施硼肥。",
-     u"硼肥：无土壤速效硼检测值，请根据其他方法决定施用量。"},
+     u"硼肥：无土壤速效硼检测值，请根据其他方法决定施用量。",
+     u"硼酸或硼砂", 用量单位::千克},
     {参数::速效钼, u"钼酸铵:{}g/公顷({}g/亩)", {u"300", u"20"},
      u"钼肥：土壤钼营养充足，不需要增施钼肥。",
-     u"钼肥：无土壤速效钼检测值，请根据其他方法决定施用量。"},
+     u"钼肥：无土壤速效钼检测值，请根据其他方法决定施用量。",
+     u"钼酸铵", 用量单位::克},
     {参数::速效铁, u"硫酸亚铁:从花生初花期始，一般用{}的浓度进行叶面喷施，连续喷洒两次。", {u"0.2%", {}},
      u"铁肥：土壤铁营养充足，不需要增施铁肥。",
-     u"铁肥：无土壤速效铁检测值，请根据其他方法决定施用量。"},
+     u"铁肥：无土壤速效铁检测值，请根据其他方法决定施用量。",
+     {}, 用量单位::千克},
     {参数::速效锌, u"硫酸锌：{}㎏/公顷({}㎏/亩)", {u"15", u"1"},
      u"锌肥：土壤锌营养充足，不需要增施锌肥。",
-     u"锌肥：无土壤速效锌检测值，请根据其他方法决定施用量。"},
+     u"锌肥：无土壤速效锌检测值，请根据其他方法决定施用量。",
+     u"硫酸锌", 用量单位::千克},
     {参数::速效铜, u"硫酸铜：{}㎏/公顷({}㎏/亩)", {u"7.5", u"0.5"},
      u"铜肥：土壤铜营养充足，不需要增施铜肥。",
-     u"铜肥：无土壤速效铜检测值，请根据其他方法决定施用量。"},
+     u"铜肥：无土壤速效铜检测值，请根据其他方法决定施用量。",
+     u"硫酸铜", 用量单位::千克},
     {参数::速效锰, u"硫酸锰：{}㎏/公顷({}㎏/亩)", {u"30", u"2"},
      u"锰肥：土壤锰营养充足，不需要增施锰肥。",
-     u"锰肥：无土壤速效锰检测值，请根据其他方法决定施用量。"},
+     u"锰肥：无土壤速效锰检测值，请根据其他方法决定施用量。",
+     u"硫酸锰", 用量单位::千克},
     {参数::速效钴, u"钴肥：叶面喷施适量钴肥。", {},
      u"钴肥：土壤钴营养充足，不需要增施钴肥。",
-     u"钴肥：无土壤速效钴检测值，请根据其他方法决定施用量。"},
+     u"钴肥：无土壤速效钴检测值，请根据其他方法决定施用量。",
+     {}, 用量单位::千克},
 }};
 // Magnesium when the calcium fertiliser is the calcium-magnesium phosphate: the MgO it brings.
 constexpr QStringView 钙镁磷肥供镁 = u"镁肥：施用的优等品钙镁磷肥含有{}㎏氧化镁，不需要施用其他镁肥。";
@@ -138,6 +149,11 @@ struct 一次推荐 {
     std::optional<double> 供镁;   // kg MgO per hectare from the calcium-magnesium phosphate
     QString 有机肥, 需氮肥, 需磷肥, 需钾肥, 需钙肥;
     std::array<QString, 元素表.size()> 元素行;
+    // The products of the lines that print a per-hectare figure.
+    std::optional<肥料用量> 氮用量, 磷用量, 钾用量, 钙用量, 复合用量;
+    std::array<std::optional<肥料用量>, 元素表.size()> 元素用量;
+
+    static 肥料用量 千克(const QString& product, const 剂量& dose) { return {product, dose.每公顷, 用量单位::千克}; }
 
     double 土壤供应(参数 field) const { return 读(表, field) * 耕作层质量系数 * 校正系数; }
 
@@ -148,7 +164,9 @@ struct 一次推荐 {
             if (需[N] > 碱解氮) {
                 const QString 名 = 表.值(参数::氮肥);
                 const double 量 = 除以((需[N] - 碱解氮) * (1 - 根瘤菌供氮比), 肥料利用率 * 含量(氮肥, 名));
-                需氮肥 = 剂量行(名, 量, 形式::整数);
+                const 剂量 dose = 剂量之(名, 量, 形式::整数);
+                需氮肥 = dose.行;
+                氮用量 = 千克(名, dose);
                 需N肥 = 量;
             } else {
                 需氮肥 = u"土壤能提供充足的氮营养，不需要增施氮肥。"_s;
@@ -158,9 +176,11 @@ struct 一次推荐 {
         } catch (const 无此品种&) {
             需氮肥 = 请选择[N].toString();
             需N肥.reset();
+            氮用量.reset();
         } catch (const 失败&) {
             需氮肥 = 填写(u"{}:没有土壤碱解氮测定值，请按常规办法确定施肥量。", {表.值(参数::氮肥)});
             需N肥.reset();
+            氮用量.reset();
         }
     }
 
@@ -180,8 +200,7 @@ struct 一次推荐 {
     void 钙块()
     {
         try {
-            // cmol/kg of exchangeable Ca × 200.4 is mg/kg of Ca; ÷ 0.7147 (Ca in CaO) is CaO.
-            const double 钙供应 = 读(表, 参数::速效钙) * 200.4 / 0.7147 * 耕作层质量系数 * 0.045;
+            const double 钙供应 = 钙土壤供应();
             磷供应 = 土壤供应(参数::速效磷);
             const double pH = 读(表, 参数::pH);
             if (需[P] < *磷供应) {
@@ -197,7 +216,9 @@ struct 一次推荐 {
             if (需[Ca] > 钙供应) {
                 const QString 名 = 表.值(参数::钙肥);
                 const double 量 = 除以(需[Ca] - 钙供应, 钙肥利用率 * 含量(钙肥, 名));
-                需钙肥 = 剂量行(名, 量, 形式::小数);
+                const 剂量 dose = 剂量之(名, 量, 形式::小数);
+                需钙肥 = dose.行;
+                钙用量 = 千克(名, dose);
                 需P肥1 = 量 * 含量(磷肥, 名);
                 if (名 == 品名::优等品钙镁磷肥)
                     供镁 = 量 * 成分(u"MgO");
@@ -219,6 +240,7 @@ struct 一次推荐 {
     void 钙块不成(const QString& line)
     {
         需钙肥 = line;
+        钙用量.reset();
         需P肥1.reset();
         表.设值(参数::钙肥, 缺失);
     }
@@ -231,7 +253,9 @@ struct 一次推荐 {
             if (需[P] > S + F) {
                 const QString 名 = 表.值(参数::磷肥);
                 const double 量 = 除以((需[P] - S) - F, 肥料利用率 * 含量(磷肥, 名));
-                需磷肥 = 剂量行(名, 量, 形式::整数);
+                const 剂量 dose = 剂量之(名, 量, 形式::整数);
+                需磷肥 = dose.行;
+                磷用量 = 千克(名, dose);
                 需P肥 = 量;
             } else if (需[P] < S || F == 0) {
                 需磷肥 = u"磷肥：土壤能为花生提供足够的磷营养，不需要施用磷肥。"_s;
@@ -245,9 +269,11 @@ struct 一次推荐 {
         } catch (const 无此品种&) {
             需磷肥 = 请选择[P].toString();
             需P肥.reset();
+            磷用量.reset();
         } catch (const 失败&) {
             需磷肥 = 填写(u"{0}:没有土壤速效磷检测值，请根据其他办法施用适量{0}。", {表.值(参数::磷肥)});
             需P肥.reset();
+            磷用量.reset();
         }
     }
 
@@ -258,7 +284,9 @@ struct 一次推荐 {
             if (需[K] > 钾供应) {
                 const QString 名 = 表.值(参数::钾肥);
                 const double 量 = 除以(需[K] - 钾供应, 肥料利用率 * 含量(钾肥, 名));
-                需钾肥 = 剂量行(名, 量, 形式::整数);
+                const 剂量 dose = 剂量之(名, 量, 形式::整数);
+                需钾肥 = dose.行;
+                钾用量 = 千克(名, dose);
                 需K肥 = 量;
             } else {
                 需钾肥 = u"钾肥：土壤能为花生提供足够的钾营养，不需要施用钾肥。"_s;
@@ -267,9 +295,11 @@ struct 一次推荐 {
         } catch (const 无此品种&) {
             需钾肥 = 请选择[K].toString();
             需K肥.reset();
+            钾用量.reset();
         } catch (const 失败&) {
             需钾肥 = 填写(u"{0}:没有土壤速效钾检测值，请根据其他办法施用适量{0}。", {表.值(参数::钾肥)});
             需K肥.reset();
+            钾用量.reset();
         }
     }
 
@@ -283,12 +313,74 @@ struct 一次推荐 {
                     元素行[i] = e.足.toString();
                 else if (e.字段 == 参数::速效镁 && 表.值(参数::钙肥) == 品名::优等品钙镁磷肥)
                     元素行[i] = 填写(钙镁磷肥供镁, {显示小数(四舍六入(有(供镁), 0))});
-                else
+                else {
                     元素行[i] = 填写(e.缺, {e.用量[0], e.用量[1]});
+                    if (!e.品.isEmpty())
+                        元素用量[i] = 肥料用量 {e.品.toString(), *读数(e.用量[0].toString()), e.单位};
+                }
             } catch (const 失败&) {
                 元素行[i] = e.无.toString();
+                元素用量[i].reset();
             }
         }
+    }
+
+    // The soil's supply of a nutrient for the balance, none when its field does not read.
+    std::optional<double> 平衡土壤(size_t nutrient) const
+    {
+        try {
+            switch (nutrient) {
+            case N:
+                return 土壤供应(参数::速效氮);
+            case P:
+                return 土壤供应(参数::速效磷);
+            case K:
+                return 土壤供应(参数::速效钾);
+            default:
+                return 钙土壤供应();
+            }
+        } catch (const 失败&) {
+            return std::nullopt;
+        }
+    }
+
+    double 钙土壤供应() const
+    {
+        // cmol/kg of exchangeable Ca × 200.4 is mg/kg of Ca; ÷ 0.7147 (Ca in CaO) is CaO.
+        return 读(表, 参数::速效钙) * 200.4 / 0.7147 * 耕作层质量系数 * 0.045;
+    }
+
+    // The balance of N, P, K and Ca for the products of the report: the compound fertiliser
+    // or the separate N, P and K products, and the calcium fertiliser.
+    std::array<养分平衡, 4> 平衡(bool compound) const
+    {
+        std::array<养分平衡, 4> out{};
+        for (size_t i = 0; i < out.size(); ++i) {
+            out[i].需求 = 需[i];
+            out[i].土壤 = 平衡土壤(i);
+        }
+        if (out[N].土壤 && 需[N] > *out[N].土壤)
+            out[N].根瘤菌 = (需[N] - *out[N].土壤) * 根瘤菌供氮比;
+        const auto 加 = [&](size_t nutrient, const std::optional<肥料用量>& product, 含量表 table, double rate) {
+            if (!product)
+                return;
+            const auto row = std::find_if(table.begin(), table.end(),
+                                          [&](const 含量行& r) { return r.名称 == product->肥料; });
+            if (row != table.end() && row->含量 > 0)
+                out[nutrient].肥料.emplace_back(product->肥料, product->每公顷 * row->含量 * rate);
+        };
+        if (compound) {
+            加(N, 复合用量, 氮肥, 肥料利用率);
+            加(P, 复合用量, 磷肥, 肥料利用率);
+            加(K, 复合用量, 钾肥, 肥料利用率);
+        } else {
+            加(N, 氮用量, 氮肥, 肥料利用率);
+            加(P, 磷用量, 磷肥, 肥料利用率);
+            加(K, 钾用量, 钾肥, 肥料利用率);
+        }
+        加(P, 钙用量, 磷肥, 1.0); // the phosphate of the calcium fertiliser counts whole
+        加(Ca, 钙用量, 钙肥, 钙肥利用率);
+        return out;
     }
 
     // The compound-fertiliser line, or nothing when the soil alone meets one of the N, P and
@@ -300,7 +392,9 @@ struct 一次推荐 {
         const auto 大于零 = [](const std::optional<double>* v) { return *v && **v > 0; };
         if (std::all_of(量.begin(), 量.end(), 大于零)) {
             const double 复合肥 = std::max({四舍六入(*需N肥, 0), 四舍六入(*需P肥, 0), 四舍六入(*需K肥, 0)});
-            return 剂量行(品名::硫酸钾复合肥.toString(), 复合肥, 形式::整数);
+            const 剂量 dose = 剂量之(品名::硫酸钾复合肥.toString(), 复合肥, 形式::整数);
+            复合用量 = 千克(品名::硫酸钾复合肥.toString(), dose);
+            return dose.行;
         }
         for (size_t i = 0; i < 量.size(); ++i) {
             if (*量[i] && **量[i] == 0) {
@@ -345,8 +439,9 @@ QString 施肥技术(上下文& context)
     return text;
 }
 
-void 平衡施肥(上下文& context)
+推荐结果 平衡施肥(上下文& context)
 {
+    推荐结果 result;
     表单& 表 = context.表;
     context.备份();
     try {
@@ -357,12 +452,12 @@ void 平衡施肥(上下文& context)
     const auto 容重 = 读数(表.值(参数::容重));
     if (!容重) {
         提示重填(表, u"请输入土壤容重，单位为克每立方厘米，必须为不带单位的纯数字！", 参数::容重, 显示小数(1.4));
-        return;
+        return result;
     }
     const auto 厚度 = 读数(表.值(参数::耕层厚度));
     if (!厚度) {
         提示重填(表, u"请输入土壤耕层厚度，单位为厘米，必须为不带单位的纯数字！", 参数::耕层厚度, 显示整数(20));
-        return;
+        return result;
     }
     const std::array<double, 4> 需 = 养分需要量(context);
     const QString 技术 = 施肥技术(context);
@@ -375,26 +470,38 @@ void 平衡施肥(上下文& context)
     r.钾块();
     r.元素块();
 
-    QStringList 项 {r.有机肥};
+    // The report's items, each with the product of its per-hectare figure where it has one.
+    std::vector<std::pair<QString, std::optional<肥料用量>>> 项 {{r.有机肥, std::nullopt}};
     const auto 复合 = [&表](参数 p) { return 表.值(p) == 品名::硫酸钾复合肥; };
-    if (复合(参数::氮肥) || 复合(参数::磷肥) || 复合(参数::钾肥)) {
+    const bool compound = 复合(参数::氮肥) || 复合(参数::磷肥) || 复合(参数::钾肥);
+    if (compound) {
         const std::optional<QString> 需复合肥 = r.复合肥行();
         if (!需复合肥)
-            return;
-        项 << *需复合肥 << r.需钙肥;
+            return result;
+        项.emplace_back(*需复合肥, r.复合用量);
     } else {
-        项 << r.需氮肥 << r.需磷肥 << r.需钾肥 << r.需钙肥;
+        项.emplace_back(r.需氮肥, r.氮用量);
+        项.emplace_back(r.需磷肥, r.磷用量);
+        项.emplace_back(r.需钾肥, r.钾用量);
     }
+    项.emplace_back(r.需钙肥, r.钙用量);
     // Magnesium and sulphur are worked out first but stand last.
     for (size_t i = 2; i < r.元素行.size(); ++i)
-        项 << r.元素行[i];
-    项 << r.元素行[0] << r.元素行[1];
+        项.emplace_back(r.元素行[i], r.元素用量[i]);
+    for (size_t i = 0; i < 2; ++i)
+        项.emplace_back(r.元素行[i], r.元素用量[i]);
 
     QString 施肥量 = u"\n    建议按下列肥料种类和用量施用：\n"_s;
-    for (const QString& item : 项)
+    for (const auto& [item, amount] : 项) {
         施肥量 += QString(12, u' ') + item + u'\n';
+        if (amount)
+            result.用量.push_back(*amount);
+    }
+    result.平衡 = r.平衡(compound);
     表.清空();
     表.追加(施肥量 + u'\n', 标签::tag1);
     表.追加(技术, 标签::tag1);
     context.备份();
+    result.有报告 = true;
+    return result;
 }

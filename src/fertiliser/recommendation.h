@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 // Saves the form, narrows the P and Ca choices by the soil pH (an unreadable pH throws
 // 失败) and gives the N, P, K and Ca demands in kg per hectare for the target yield,
@@ -20,6 +23,33 @@ std::array<double, 4> 养分需要量(上下文& context);
 // Saves the form and gives the fertilising-technique text, which never changes.
 QString 施肥技术(上下文& context);
 
+// What a run recommends, as the computation's own numbers (never read back from the report's
+// text): the products with a per-hectare figure, and the balance of each major nutrient.
+enum class 用量单位 { 千克, 克 };
+struct 肥料用量 {
+    QString 肥料;   // the product as its line names it ("硫酸钾复合肥", "硼酸或硼砂")
+    double 每公顷;  // the per-hectare figure that the line prints
+    用量单位 单位;
+};
+// One nutrient in kg per hectare: the crop's demand for the target yield, and what the
+// soil, (for N) the rhizobia and each recommended product supply, as the run counts them:
+// the soil supply as corrected, the rhizobia their share of what the soil leaves, a product
+// its printed per-hectare figure × its share of the nutrient × the use rate (0.5 for N, P
+// and K, 0.2 for Ca); the phosphate that the calcium fertiliser brings counts whole, as the
+// phosphate dose counts it.
+struct 养分平衡 {
+    double 需求 = 0;
+    std::optional<double> 土壤; // none: the soil value does not read
+    double 根瘤菌 = 0;
+    std::vector<std::pair<QString, double>> 肥料;
+};
+struct 推荐结果 {
+    enum 序 : size_t { N, P, K, Ca };
+    bool 有报告 = false;            // the run wrote its report (not a message alone)
+    std::vector<肥料用量> 用量;     // in the report's order
+    std::array<养分平衡, 4> 平衡{}; // N, P, K, Ca; meaningful when 有报告
+};
+
 // The handler of the button 平衡施肥. It checks bulk density and plough-layer depth (an
 // unreadable one shows its message, resets the field and ends the run), works out the lines
 // of N, organic manure, Ca, P, K and the secondary and trace elements, and writes either the
@@ -27,4 +57,5 @@ QString 施肥技术(上下文& context);
 // When the compound fertiliser is chosen but the soil alone meets one of the N, P and K
 // demands, it shows one message instead, switches to separate fertilisers and does not save.
 // The run may change the fertiliser choices; the form is saved four times in a full run.
-void 平衡施肥(上下文& context);
+// Gives what the report recommends (有报告 false when the run ended with a message).
+推荐结果 平衡施肥(上下文& context);

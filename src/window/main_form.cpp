@@ -293,7 +293,7 @@ void 主界面::建技术框()
     const QFont buttonFont = 基本字体(u"华文黑体", 18, true);
     for (size_t n = 0; n < 技术按钮.size(); ++n) {
         const QStringView label = 技术按钮[n];
-        处理函数 handler = &平衡施肥;
+        处理函数 handler = [](上下文& c) { 平衡施肥(c); };
         QString name = 平衡施肥按钮.toString();
         for (const 技术主题& t : 技术主题表)
             if (t.按钮 == label) {

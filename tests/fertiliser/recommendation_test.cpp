@@ -2,6 +2,9 @@
 #include "shell/failure.h"
 #include "support/test_main.h"
 
+#include "form/numbers.h"
+
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +129,18 @@ private Q_SLOTS:
         QCOMPARE(run.保存次数, 4);
         for (const auto& piece : run.表.片段())
             QCOMPARE(piece.second, 标签::tag1);
+
+        // The amounts handed out are those the lines print, in their order: every item with a
+        // per-hectare figure, and no other.
+        QVERIFY(run.结果.有报告);
+        static const QRegularExpression perHectare(u"^([^:：]+)[:：]([0-9.]+)(㎏|g)/公顷"_s);
+        QStringList printed, handed;
+        for (const QString& item : items)
+            if (const auto m = perHectare.match(item); m.hasMatch())
+                printed << m.captured(1) + u' ' + 显示小数(*读数(m.captured(2))) + u' ' + m.captured(3);
+        for (const 肥料用量& a : run.结果.用量)
+            handed << a.肥料 + u' ' + 显示小数(a.每公顷) + u' ' + (a.单位 == 用量单位::千克 ? u"㎏"_s : u"g"_s);
+        QCOMPARE(handed, printed);
     }
 
     void layout_is_exact()
@@ -412,7 +427,90 @@ private Q_SLOTS:
     }
 };
 
+// The balance of N, P, K and Ca that the card draws, from the run's own numbers.
+class BalanceTest : public QObject {
+    Q_OBJECT
+    using 部分 = QList<QPair<QString, double>>;
+private Q_SLOTS:
+    void balance_data()
+    {
+        QTest::addColumn<设定>("fields");
+        QTest::addColumn<int>("nutrient");
+        QTest::addColumn<double>("demand");
+        QTest::addColumn<double>("soil"); // -1: no soil value
+        QTest::addColumn<double>("rhizobia");
+        QTest::addColumn<部分>("products");
+
+        // Start values: a layer of 2.8 × 10^6 kg; 750 kg of the compound, 15 % of each at a use
+        // rate of 0.5; calcium met by the soil.
+        QTest::newRow("start values N") << 设定 {} << int(推荐结果::N) << 247.5 << 60 * 2.8 * 0.55
+                                        << (247.5 - 60 * 2.8 * 0.55) * 0.6 << 部分 {{复合肥, 750 * 0.15 * 0.5}};
+        QTest::newRow("start values P") << 设定 {} << int(推荐结果::P) << 45.0 << 10 * 2.8 * 0.55 << 0.0
+                                        << 部分 {{复合肥, 750 * 0.15 * 0.5}};
+        QTest::newRow("start values Ca") << 设定 {} << int(推荐结果::Ca) << 135.0
+                                         << 4.0 * 200.4 / 0.7147 * 2.8 * 0.045 << 0.0 << 部分 {};
+        // The acid soil: separate products; the lime carries no phosphate.
+        const 设定 acid = 酸性土 + 选(尿素, 重钙, 硫酸钾, 石灰);
+        QTest::newRow("acid soil N") << acid << int(推荐结果::N) << 330.0 << 40 * 2.6 * 0.55
+                                     << (330 - 40 * 2.6 * 0.55) * 0.6 << 部分 {{尿素, 450 * 0.46 * 0.5}};
+        QTest::newRow("acid soil P") << acid << int(推荐结果::P) << 60.0 << 8 * 2.6 * 0.55 << 0.0
+                                     << 部分 {{重钙, 150 * 0.45 * 0.5}};
+        QTest::newRow("acid soil K") << acid << int(推荐结果::K) << 180.0 << 40 * 2.6 * 0.55 << 0.0
+                                     << 部分 {{硫酸钾, 450 * 0.5 * 0.5}};
+        QTest::newRow("acid soil Ca") << acid << int(推荐结果::Ca) << 180.0 << 1.0 * 200.4 / 0.7147 * 2.6 * 0.045
+                                      << 0.0 << 部分 {{石灰, 750 * 0.9 * 0.2}};
+        // The calcium-magnesium phosphate brings phosphate, counted whole.
+        const 设定 cmp = 钙肥供磷 + 选(尿素, 钙镁磷肥, 硫酸钾, 钙镁磷肥);
+        QTest::newRow("Ca fertiliser covers P") << cmp << int(推荐结果::P) << 52.5 << 12 * 2.4 * 0.55 << 0.0
+                                                << 部分 {{钙镁磷肥, 1050 * 0.18}};
+        QTest::newRow("Ca fertiliser covers P: Ca") << cmp << int(推荐结果::Ca) << 157.5
+                                                    << 2.0 * 200.4 / 0.7147 * 2.4 * 0.045 << 0.0
+                                                    << 部分 {{钙镁磷肥, 1050 * 0.45 * 0.2}};
+        // Soil N met: no rhizobia, no N product; a soil value missing: none.
+        QTest::newRow("soil N 200") << 设定 {{参数::速效氮, u"200"_s}} + 选(尿素, 重钙, 硫酸钾, 石灰) << int(推荐结果::N)
+                                    << 247.5 << 200 * 2.8 * 0.55 << 0.0 << 部分 {};
+        QTest::newRow("soil K unreadable") << 设定 {{参数::速效钾, 无}} + 选(尿素, 重钙, 硫酸钾, 石灰) << int(推荐结果::K)
+                                           << 135.0 << -1.0 << 0.0 << 部分 {};
+    }
+    void balance()
+    {
+        QFETCH(设定, fields);
+        QFETCH(int, nutrient);
+        QFETCH(double, demand);
+        QFETCH(double, soil);
+        QFETCH(double, rhizobia);
+        QFETCH(部分, products);
+        推荐运行 run(fields);
+        run.运行();
+        QVERIFY(run.结果.有报告);
+        const 养分平衡& b = run.结果.平衡[size_t(nutrient)];
+        QCOMPARE(b.需求, demand);
+        QCOMPARE(b.土壤.has_value(), soil >= 0);
+        if (b.土壤)
+            QVERIFY2(qAbs(*b.土壤 - soil) < 1e-9, qPrintable(显示小数(*b.土壤)));
+        QVERIFY2(qAbs(b.根瘤菌 - rhizobia) < 1e-9, qPrintable(显示小数(b.根瘤菌)));
+        QCOMPARE(qsizetype(b.肥料.size()), products.size());
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            QCOMPARE(b.肥料[size_t(i)].first, products[i].first);
+            QVERIFY2(qAbs(b.肥料[size_t(i)].second - products[i].second) < 1e-9, qPrintable(products[i].first));
+        }
+    }
+
+    // A run that ends with a message recommends nothing.
+    void message_recommends_nothing()
+    {
+        推荐运行 run(设定 {{参数::速效氮, u"200"_s}});
+        run.运行();
+        QVERIFY(!run.结果.有报告);
+        QVERIFY(run.结果.用量.empty());
+        推荐运行 stopped(设定 {{参数::容重, 无}});
+        stopped.运行();
+        QVERIFY(!stopped.结果.有报告);
+    }
+};
+
 TARVO_TEST(ReportTest)
+TARVO_TEST(BalanceTest)
 TARVO_TEST(LinesTest)
 TARVO_TEST(EarlyEndTest)
 TARVO_TEST(StopTest)

@@ -34,7 +34,8 @@ struct 推荐运行 {
         for (const auto& [field, text] : fields)
             表.设值(field, text);
     }
-    void 运行() { 平衡施肥(文); }
+    推荐结果 结果; // of the last run
+    void 运行() { 结果 = 平衡施肥(文); }
 
     // The report items: the lines of the information area indented by twelve spaces.
     QStringList 项() const
