@@ -42,7 +42,7 @@ std::vector<std::vector<格>> 地块(int count)
         for (int c = 0; c < 10; ++c)
             row.push_back(格::文字(u"东岭"_s));
         for (size_t s = 0; s < 18; ++s)
-            row.push_back(数(rng, 养分[s].值 * 0.5, 养分[s].值 * 2.0));
+            row.push_back(数(rng, 养分()[s].值 * 0.5, 养分()[s].值 * 2.0));
         row[1 + 25] = 数(rng, 4.5, 8.5); // pH
         row[1 + 26] = 数(rng, 1.1, 1.5); // bulk density
         row.push_back(格::读数字("1"));

@@ -43,7 +43,7 @@ QString 规范文件名(const QString& path)
         const QString dir = info.absoluteDir().canonicalPath();
         out = (dir.isEmpty() ? info.absolutePath() : dir) + u'/' + info.fileName();
     }
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     out = out.toCaseFolded();
 #endif
     return out;

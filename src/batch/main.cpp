@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
@@ -40,7 +40,7 @@ void 消息(const QString& line) { 写(stderr, QStringLiteral("tarvo-batch: ") +
 
 bool 错误输出是终端()
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     return _isatty(_fileno(stderr)) != 0;
 #else
     return isatty(fileno(stderr)) != 0;
@@ -129,7 +129,7 @@ bool 要卡片(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     SetConsoleOutputCP(CP_UTF8);
 #endif
     // Qt's own English warnings (a platform's start-up notes among them) are kept off

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -30,7 +30,7 @@ namespace {
 // (Chinese on a Western system) goes by its short 8.3 name where the volume keeps one.
 std::string 路径字节(const QString& path)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     const auto spelt = [](const QString& p) -> std::optional<std::string> {
         const QByteArray bytes = p.toLocal8Bit();
         if (QString::fromLocal8Bit(bytes) != p)
@@ -59,7 +59,7 @@ public:
     静默错误输出()
     {
         std::fflush(stderr);
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         原_ = _dup(_fileno(stderr));
         const int nul = _open("NUL", _O_WRONLY);
         if (原_ >= 0 && nul >= 0)
@@ -80,7 +80,7 @@ public:
         std::fflush(stderr);
         if (原_ < 0)
             return;
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         _dup2(原_, _fileno(stderr));
         _close(原_);
 #else
@@ -107,7 +107,7 @@ constexpr double 行高上限 = 409.0; // the highest row a spreadsheet allows
 // The empty text when done, else the system's reason.
 QString 换入(const QString& from, const QString& to)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -1,5 +1,6 @@
 #include "form/parameters.h"
 
+#include "form/fertiliser_choices.h"
 #include "form/numbers.h"
 
 QStringList 位置()
@@ -10,11 +11,24 @@ QStringList 位置()
     return out;
 }
 
+const std::array<养分项, 18>& 养分()
+{
+    static const std::array<养分项, 18> table = [] {
+        std::array<养分项, 18> out;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const 字段描述& d = 参数表[static_cast<size_t>(序号(参数::速效氮)) + i];
+            out[i] = {d.标题, *读数(d.初值.toString()), !d.初值.contains(u'.')};
+        }
+        return out;
+    }();
+    return table;
+}
+
 const 养分项& 养分之(参数 soilField)
 {
     const int i = 序号(soilField) - 序号(参数::速效氮);
-    Q_ASSERT(i >= 0 && i < static_cast<int>(养分.size()));
-    return 养分[static_cast<size_t>(i)];
+    Q_ASSERT(i >= 0 && i < 18);
+    return 养分()[static_cast<size_t>(i)];
 }
 
 QString 养分文本(const 养分项& item)
@@ -25,7 +39,7 @@ QString 养分文本(const 养分项& item)
 QStringList 参数名()
 {
     QStringList out = 位置();
-    for (const 养分项& item : 养分)
+    for (const 养分项& item : 养分())
         out << item.名称.toString();
     out[序号(参数::容重)] = QStringLiteral("土壤容重");
     return out;
@@ -39,27 +53,32 @@ QStringList 预设目标产量()
     return out;
 }
 
+namespace {
+template <size_t N>
+QStringList 名称(const std::array<含量行, N>& rows)
+{
+    QStringList out;
+    for (const 含量行& r : rows)
+        out << r.名称.toString();
+    return out;
+}
+} // namespace
+
 QStringList 初始选项(参数 p)
 {
     switch (p) {
     case 参数::目标产量:
         return 预设目标产量();
     case 参数::氮肥:
-        return {QStringLiteral("尿素"), QStringLiteral("硫酸铵"), QStringLiteral("硝酸铵"),
-                QStringLiteral("硫酸钾复合肥")};
+        return 名称(氮肥选项);
     case 参数::磷肥:
-        return {QStringLiteral("优等品钙镁磷肥"), QStringLiteral("普通过磷酸钙"),
-                QStringLiteral("重过磷酸钙"), QStringLiteral("硫酸钾复合肥"),
-                QStringLiteral("磷矿粉"), QStringLiteral("石灰"), QStringLiteral("石膏")};
+        return 名称(磷肥选项);
     case 参数::钾肥:
-        return {QStringLiteral("硫酸钾"), QStringLiteral("硫酸钾复合肥")};
+        return 名称(钾肥选项);
     case 参数::钙肥:
-        return {QStringLiteral("石灰"), QStringLiteral("石膏"), QStringLiteral("优等品钙镁磷肥"),
-                QStringLiteral("特级过磷酸钙"), QStringLiteral("普通过磷酸钙")};
+        return 名称(钙肥选项);
     case 参数::微肥:
-        return {QStringLiteral("硼酸"), QStringLiteral("钼酸铵"), QStringLiteral("硫酸亚铁"),
-                QStringLiteral("螯合态铁"), QStringLiteral("硫酸锌"), QStringLiteral("硫酸锰"),
-                QStringLiteral("硫酸铜")};
+        return 名称(微肥选项);
     default:
         return {};
     }

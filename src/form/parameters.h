@@ -87,21 +87,14 @@ inline constexpr const 字段描述& 描述(参数 p) { return 参数表[static_
 QStringList 位置();
 
 // 养分: the preset soil values, captions of items 10 to 27 with their start values; the
-// fertiliser run compares Mg to Co against them as critical values.
+// fertiliser run compares Mg to Co against them as critical values. Made from 参数表, where
+// a start value written without a point shows as an integer.
 struct 养分项 {
     QStringView 名称;
     double 值;
     bool 整数; // shows without a decimal point
 };
-// clang-format off
-inline constexpr std::array<养分项, 18> 养分 {{
-    {u"氮", 60, true},   {u"磷", 10, true},   {u"钾", 50, true},   {u"钙", 4.0, false},
-    {u"镁", 80, true},   {u"硫", 45, true},   {u"硼", 0.5, false}, {u"钼", 0.15, false},
-    {u"铁", 10, true},   {u"锌", 0.5, false}, {u"铜", 1.0, false}, {u"钴", 0.5, false},
-    {u"锰", 10, true},   {u"氯", 0.5, false}, {u"有机质", 10, true}, {u"pH", 4.8, false},
-    {u"容重", 1.4, false}, {u"耕层厚度", 20, true},
-}};
-// clang-format on
+const std::array<养分项, 18>& 养分();
 // The preset of a soil field (items 10 to 27) as a value and as the text it shows.
 const 养分项& 养分之(参数 soilField);
 QString 养分文本(const 养分项& item);

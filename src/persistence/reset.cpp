@@ -3,7 +3,6 @@
 #include "form/numbers.h"
 #include "form/welcome.h"
 
-#include <exception>
 
 QStringList 默认位置()
 {
@@ -26,13 +25,9 @@ QString 预设值(参数 field)
 
 void 恢复(表单& form)
 {
-    // One guarded block: a field that cannot be set ends the assignments there, and the
-    // welcome text is shown all the same.
-    try {
-        for (const 字段描述& d : 参数表)
-            form.设值(d.字段, 预设值(d.字段));
-    } catch (const std::exception&) {
-    }
+    // Setting a field cannot fail: every text goes into any field.
+    for (const 字段描述& d : 参数表)
+        form.设值(d.字段, 预设值(d.字段));
     form.清空();
     form.追加(欢迎文本(), 标签::tag1);
 }

@@ -6,7 +6,7 @@
 
 std::unique_ptr<QCoreApplication> 无窗口图形应用(int& argc, char** argv)
 {
-#ifndef _WIN32
+#ifndef Q_OS_WIN
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

@@ -110,7 +110,7 @@ QString 格值(QRandomGenerator& rng, const QString& heading)
         return 选一(rng, 初始选项(参数::微肥));
     if (heading.contains(u"日期"_s))
         return u"@2024-05-01 08:30"_s;
-    for (const 养分项& item : 养分)
+    for (const 养分项& item : 养分())
         if (heading.contains(item.名称))
             return 值格(rng, item.值);
     return 选一(rng, {u"山东省"_s, u"临沂市"_s, u"#118"_s, u"东岭"_s, u"!FALSE"_s, QString(), u"118°20′"_s});
