@@ -2,6 +2,7 @@
 
 #include "form/numbers.h"
 #include "form/welcome.h"
+#include "shell/failure.h"
 
 
 QStringList 默认位置()
@@ -25,9 +26,13 @@ QString 预设值(参数 field)
 
 void 恢复(表单& form)
 {
-    // Setting a field cannot fail: every text goes into any field.
-    for (const 字段描述& d : 参数表)
-        form.设值(d.字段, 预设值(d.字段));
+    // The 35 assignments are one block: a form that refuses a field (失败) ends them there,
+    // and the welcome text is shown all the same. The window's fields take any text.
+    try {
+        for (const 字段描述& d : 参数表)
+            form.设值(d.字段, 预设值(d.字段));
+    } catch (const 失败&) {
+    }
     form.清空();
     form.追加(欢迎文本(), 标签::tag1);
 }
