@@ -107,7 +107,8 @@ private Q_SLOTS:
         const QString data = base.filePath(u"data"_s);
         const QString locks = base.filePath(u"locks"_s);
         QVERIFY(QDir().mkpath(data));
-        const QString again = spelling == u"upper-native"_s ? QDir::toNativeSeparators(data).toUpper() : spelling.arg(data);
+        const QString again =
+            spelling == u"upper-native"_s ? QDir::toNativeSeparators(data).toUpper() : spelling.arg(data);
 
         探针 first = 启动探针(data, locks, 等待);
         QCOMPARE(读行(*first.p), u"首个"_s);
