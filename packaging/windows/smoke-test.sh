@@ -127,6 +127,21 @@ size=$(stat -c %s "$data/backdata.txt")
 [ "$size" -eq 392 ] || fail "backdata.txt holds $size bytes, not the 392 of the start values"
 log "耕地选择 (clicked at $bx,$by) wrote backdata.txt, 392 bytes"
 if [ -n "$out" ]; then import -window root "$out/portable-stage.png"; fi
+
+# One window per data folder: with the window covered by another one, a second tarvo.exe
+# ends at once without a window of its own and brings the first one back on top.
+xmessage -geometry 1700x950+20+20 cover >"$work/cover.log" 2>&1 &
+cover_pid=$!
+# xwininfo lists the top-level windows top first.
+tarvo_on_top() { xwininfo -root -children | grep -E '"(青垄宝典|xmessage)"' | head -n 1 | grep -q '"青垄宝典"'; }
+wait_for 10 eval '! tarvo_on_top' || fail "the covering window did not come above the window"
+code=0
+(cd "$app_dir" && timeout 60 wine tarvo.exe) >"$work/tarvo-second.log" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "a second tarvo.exe on the same data folder ended with exit code $code"
+[ "$(xdotool search --name '^青垄宝典$' | wc -l)" -eq 1 ] || fail "a second window named 青垄宝典"
+wait_for 10 tarvo_on_top || fail "the second tarvo.exe did not bring the window on top"
+kill "$cover_pid" 2>/dev/null || true
+log "a second tarvo.exe ended at once (exit code 0) and brought the one window on top"
 WINEPREFIX=$work/portable timeout 20 wineserver -k || true
 wait "$app_pid" 2>/dev/null || true
 

@@ -1,6 +1,7 @@
 // 青垄宝典: start-up and the event loop. Nothing is saved at exit.
 #include "print/fonts.h"
 #include "shell/data_folder.h"
+#include "shell/single_instance.h"
 #include "window/qt_translations.h"
 #include "window/startup.h"
 
@@ -10,9 +11,23 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // One window per data folder: the lock is taken before the form reads the backup file;
+    // a second start brings the first window to the front and ends without a window.
+    const QString back_path = 创建文件夹();
+    单实例 instance(back_path, 锁文件夹());
+    switch (instance.情况()) {
+    case 实例情况::已唤起:
+        return 0;
+    case 实例情况::未回应:
+        return 1;
+    case 实例情况::首个:
+    case 实例情况::无锁:
+        break;
+    }
     安装字体替代();
     安装Qt译文();
-    主窗口 root = 启动([] { return 创建文件夹(); });
+    主窗口 root = 启动([&] { return back_path; });
+    instance.接收唤起([window = root.窗口.get()] { 唤起窗口(window); });
     root.窗口->show();
     return app.exec();
 }

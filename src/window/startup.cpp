@@ -42,3 +42,11 @@
     window->move(s.x() + a.几何.x, s.y() + a.几何.y);
     return {std::move(window), form};
 }
+
+void 唤起窗口(QWidget* window)
+{
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMainWindow;
+class QWidget;
 class 主界面;
 
 struct 主窗口 {
@@ -18,3 +19,7 @@ struct 主窗口 {
 // Runs the start-up steps in their order; 找数据文件夹 finds or creates the data folder
 // (start-up passes the drive search, tests a folder of their own). Shows nothing.
 主窗口 启动(const std::function<QString()>& 找数据文件夹);
+
+// Brings the window to the front and gives it the keyboard: out of the task bar when it was
+// minimised (to the size it had), above the other windows, active.
+void 唤起窗口(QWidget* window);

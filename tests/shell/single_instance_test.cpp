@@ -1,0 +1,229 @@
+// One window per data folder, with real processes: instance_probe starts on a data folder
+// the way the program does (tests/shell/instance_probe/).
+#include "shell/single_instance.h"
+#include "shell/system_error.h"
+#include "support/child_process.h"
+#include "support/test_main.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Generous: under Wine a program takes seconds to start.
+constexpr int 等待 = 60000;
+
+// A started probe; killed and reaped when the test ends, however it ends.
+struct 探针 {
+    std::unique_ptr<QProcess> p = std::make_unique<QProcess>();
+    探针() = default;
+    探针(探针&&) = default;
+    ~探针()
+    {
+        if (p && p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(等待);
+        }
+    }
+};
+
+// Starts instance_probe DATA LOCKS ANSWER_MS [busy]; empty p on a failed start.
+探针 启动探针(const QString& data, const QString& locks, int answerMs, bool busy = false)
+{
+    探针 probe;
+    QStringList args{data, locks, QString::number(answerMs)};
+    if (busy)
+        args << u"busy"_s;
+    if (!启动子进程(*probe.p, QStringLiteral(INSTANCE_PROBE), args))
+        qWarning("instance_probe did not start: %s", qPrintable(probe.p->errorString()));
+    return probe;
+}
+
+// The probe's next line of output, without its line break; empty when none came in time.
+QString 读行(QProcess& p, int msecs = 等待)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!p.canReadLine()) {
+        if (p.state() == QProcess::NotRunning || deadline.hasExpired())
+            return p.canReadLine() ? QString::fromUtf8(p.readLine()).trimmed() : QString();
+        p.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return QString::fromUtf8(p.readLine()).trimmed();
+}
+
+// The probe's stderr once it holds text, or all it wrote when that does not come in time.
+QString 等错误输出(QProcess& p, const QString& text, int msecs = 等待)
+{
+    QDeadlineTimer deadline(msecs);
+    QString said;
+    for (;;) {
+        said += QString::fromUtf8(p.readAllStandardError());
+        if (said.contains(text) || p.state() == QProcess::NotRunning || deadline.hasExpired())
+            return said;
+        p.waitForReadyRead(50);
+    }
+}
+
+QString 锁文件(const QString& locks, const QString& data) { return locks + u'/' + 实例键(data) + u".lock"_s; }
+
+QByteArray 读文件(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+enum class 残锁 { 被杀, 进程号已被占用, 空文件 };
+
+} // namespace
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void second_start_raises_the_first_and_ends_data()
+    {
+        QTest::addColumn<QString>("spelling"); // how the second start names the folder; %1 = the folder
+
+        QTest::newRow("the same path") << u"%1"_s;
+        QTest::newRow("through .. and with a trailing separator") << u"%1/../data/"_s;
+#ifdef Q_OS_WIN
+        QTest::newRow("in other letter case, with backslashes") << u"upper-native"_s;
+#endif
+    }
+    void second_start_raises_the_first_and_ends()
+    {
+        QFETCH(QString, spelling);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString data = base.filePath(u"data"_s);
+        const QString locks = base.filePath(u"locks"_s);
+        QVERIFY(QDir().mkpath(data));
+        const QString again =
+            spelling == u"upper-native"_s ? QDir::toNativeSeparators(data).toUpper() : spelling.arg(data);
+
+        探针 first = 启动探针(data, locks, 等待);
+        QCOMPARE(读行(*first.p), u"首个"_s);
+        QCOMPARE(读行(*first.p), u"就绪"_s);
+        QVERIFY(QFileInfo::exists(锁文件(locks, data)));
+
+        探针 second = 启动探针(again, locks, 等待);
+        QVERIFY(second.p->waitForFinished(等待));
+        QCOMPARE(QString::fromUtf8(second.p->readAllStandardOutput()).trimmed(), u"已唤起"_s);
+        QCOMPARE(second.p->exitCode(), 0);
+        QCOMPARE(读行(*first.p), u"唤起 活动=1 最小化=0"_s);
+        QCOMPARE(QDir(locks).entryList({u"*.show"_s}, QDir::Files), QStringList());
+
+        // Another data folder has a window of its own beside the first.
+        const QString other = base.filePath(u"other"_s);
+        QVERIFY(QDir().mkpath(other));
+        探针 third = 启动探针(other, locks, 等待);
+        QCOMPARE(读行(*third.p), u"首个"_s);
+        QCOMPARE(first.p->state(), QProcess::Running);
+    }
+
+    void stale_lock_is_taken_over_data()
+    {
+        QTest::addColumn<残锁>("kind");
+        QTest::addColumn<int>("answerMs"); // at most this long without an answer
+
+        // Qt sees the process gone at once: no wait for an answer (a minute would fail the test).
+        QTest::newRow("the holder was killed") << 残锁::被杀 << 5 * 等待;
+        // The process id now belongs to a running program of the same name: the lock is
+        // taken over once nobody answers, as no process holds the file.
+        QTest::newRow("the holder's process id is in use again") << 残锁::进程号已被占用 << 1000;
+        QTest::newRow("an empty lock file (power cut while it was written)") << 残锁::空文件 << 1000;
+    }
+    void stale_lock_is_taken_over()
+    {
+        QFETCH(残锁, kind);
+        QFETCH(int, answerMs);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString data = base.path();
+        const QString locks = base.filePath(u"locks"_s);
+        const QString lock = 锁文件(locks, data);
+        QByteArray content;
+        switch (kind) {
+        case 残锁::被杀: {
+            探针 holder = 启动探针(data, locks, 等待);
+            QCOMPARE(读行(*holder.p), u"首个"_s);
+            holder.p->kill();
+            QVERIFY(holder.p->waitForFinished(等待));
+            break;
+        }
+        case 残锁::进程号已被占用: {
+            // How QLockFile names a program: the file name on Linux, without .exe on Windows.
+            const QFileInfo self(QCoreApplication::applicationFilePath());
+#ifdef Q_OS_WIN
+            const QString name = self.completeBaseName();
+#else
+            const QString name = self.fileName();
+#endif
+            content = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + name.toUtf8() + "\n\n";
+            [[fallthrough]];
+        }
+        case 残锁::空文件: {
+            QVERIFY(QDir().mkpath(locks));
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+            break;
+        }
+        }
+        QVERIFY(QFileInfo::exists(lock));
+
+        探针 next = 启动探针(data, locks, answerMs);
+        QCOMPARE(读行(*next.p, 等待), u"首个"_s);
+        QVERIFY(读文件(lock).startsWith(QByteArray::number(next.p->processId()) + '\n'));
+    }
+
+    void holder_that_does_not_answer_keeps_its_lock()
+    {
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString locks = base.filePath(u"locks"_s);
+        探针 holder = 启动探针(base.path(), locks, 等待, true);
+        QCOMPARE(读行(*holder.p), u"首个"_s);
+
+        探针 next = 启动探针(base.path(), locks, 1000);
+        QVERIFY(next.p->waitForFinished(等待));
+        QCOMPARE(QString::fromUtf8(next.p->readAllStandardOutput()).trimmed(), u"未回应"_s);
+        QCOMPARE(next.p->exitCode(), 1);
+        const QString said = QString::fromUtf8(next.p->readAllStandardError());
+        QVERIFY2(said.contains(路径文本(base.path())) && said.contains(u"没有回应"_s), qPrintable(said));
+        QVERIFY(读文件(锁文件(locks, base.path())).startsWith(QByteArray::number(holder.p->processId()) + '\n'));
+        QCOMPARE(QDir(locks).entryList({u"*.show"_s}, QDir::Files), QStringList());
+    }
+
+    void no_lock_to_be_had_starts_anyway()
+    {
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        // The lock folder's place is taken by a file: no lock can be made there.
+        const QString locks = base.filePath(u"locks"_s);
+        QFile blocker(locks);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        std::vector<探针> both;
+        for (int i = 0; i < 2; ++i) {
+            both.push_back(启动探针(base.path(), locks, 等待));
+            QProcess& p = *both.back().p;
+            QCOMPARE(读行(p), u"无锁"_s);
+            QCOMPARE(读行(p), u"就绪"_s);
+            const QString said = 等错误输出(p, u"照常启动"_s);
+            QVERIFY2(said.contains(路径文本(locks)) && said.contains(u"照常启动"_s), qPrintable(said));
+        }
+    }
+};
+
+TARVO_TEST(SingleInstanceTest)
+#include "single_instance_test.moc"
