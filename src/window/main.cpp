@@ -1,12 +1,15 @@
 // 青垄宝典: start-up and the event loop. Nothing is saved at exit.
 #include "print/fonts.h"
 #include "shell/data_folder.h"
+#include "shell/identity.h"
 #include "shell/single_instance.h"
+#include "shell/system_error.h"
 #include "window/qt_translations.h"
 #include "window/startup.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +22,12 @@ int main(int argc, char** argv)
     case 实例情况::已唤起:
         return 0;
     case 实例情况::未回应:
+        // Started from the desktop, this program has no console: the user reads it here.
+        安装字体替代();
+        QMessageBox::warning(nullptr, app_name,
+                             QStringLiteral("%1已经在运行（数据文件夹%2），但它没有回应，所以没有再打开一个窗口。"
+                                            "请等它恢复，或者关闭它后再启动。")
+                                 .arg(app_name, 路径文本(back_path)));
         return 1;
     case 实例情况::首个:
     case 实例情况::无锁:
