@@ -39,6 +39,13 @@ constexpr QStringView 失败前缀 = u"打印失败：";
         return dialog.selectedFiles().constFirst();
     };
     选择打印机 = [this](QPrinter& printer) {
+#ifdef Q_OS_WIN
+        // Without any printer Qt makes the printer a PDF file, for which the system's print
+        // dialog does not open: the command would end without a word.
+        if (printer.outputFormat() != QPrinter::NativeFormat)
+            throw 告知失败(失败前缀.toString()
+                           + QStringLiteral("这台电脑上没有可用的打印机。可以用“导出PDF…”把内容存成PDF文件。"));
+#endif
         QPrintDialog dialog(&printer, window_);
         return dialog.exec() == QDialog::Accepted;
     };

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -396,6 +397,24 @@ private Q_SLOTS:
         if (oldFile)
             QCOMPARE(读(path), QByteArray("old"));
         QVERIFY(root_.窗口->isVisible());
+    }
+
+    // The system's print dialog of Windows does not open without a printer (Wine has
+    // none): the command says so instead of ending without a word.
+    void no_printer_is_told()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("the print dialog of other systems also prints to a file, without any printer");
+#else
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this Windows has a printer");
+        root_ = 启动([this] { return dir_->path(); });
+        root_.窗口->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
+        root_.界面->打印()->打印(); // the real print dialog
+        QCOMPARE(root_.界面->技术内容()->toPlainText(),
+                 u"打印失败：这台电脑上没有可用的打印机。可以用“导出PDF…”把内容存成PDF文件。"_s);
+#endif
     }
 
     void cancelled_dialogs_do_nothing()
