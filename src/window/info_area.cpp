@@ -129,8 +129,18 @@ void 信息区::追加红字(const QString& text)
     ++写次数_;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    const int start = cursor.position();
     cursor.insertText(text, red);
-    setTextCursor(QTextCursor(document()));
+    const int end = cursor.position();
+    // The view shows the whole text where it fits, else its beginning; the cursor stands at
+    // its beginning.
+    QTextCursor at(document());
+    at.setPosition(end);
+    setTextCursor(at);
+    ensureCursorVisible();
+    at.setPosition(start);
+    setTextCursor(at);
+    ensureCursorVisible();
 }
 
 void 信息区::告知(const QString& message, quint64 since)
@@ -140,13 +150,7 @@ void 信息区::告知(const QString& message, quint64 since)
         清空();
     else
         追加(QStringLiteral("\n\n"), 标签::无);
-    const int start = document()->characterCount() - 1;
     追加红字(message);
-    // The message shows: the view goes to its start.
-    QTextCursor at(document());
-    at.setPosition(start);
-    setTextCursor(at);
-    ensureCursorVisible();
 }
 
 bool 信息区::运行(const QString& handler, const std::function<void()>& body)

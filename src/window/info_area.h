@@ -19,7 +19,8 @@ public:
     // Runs the writes of body as one edit, laid out once at its end.
     void 一次写入(const std::function<void()>& body);
 
-    // Appends text in the body font in red: what the user must read.
+    // Appends text in the body font in red, what the user must read, and shows it: the
+    // view scrolls to it.
     void 追加红字(const QString& text);
 
     // How many times the area has been cleared or written to since it was made (what the
@@ -27,8 +28,7 @@ public:
     quint64 写次数() const { return 写次数_; }
     // A failure the user must read, in red in the body font: it replaces the area's text
     // when nothing was written to the area since 写次数() was `since` (the command ended
-    // before it wrote), else it follows what the command wrote, after an empty line. The
-    // view then shows it.
+    // before it wrote), else it follows what the command wrote, after an empty line.
     void 告知(const QString& message, quint64 since);
     // Runs one handler through the handler guard, its failures told here; false when it
     // ended with an error.

@@ -466,10 +466,11 @@ void 主界面::resize(int w)
         追加(centred, 标签::tag2);
         追加(QStringLiteral("\n"), 标签::无);
         追加(welcome_text2_, 标签::tag1);
-        if (启动消息随横幅_ && !启动消息_.isEmpty()) {
+        if (启动消息随横幅_ && !启动消息_.isEmpty())
             追加(QStringLiteral("\n\n"), 标签::无);
-            技术内容_->追加红字(启动消息_);
-        }
     });
+    // Laid out by now, so that the view can go to it.
+    if (启动消息随横幅_ && !启动消息_.isEmpty())
+        技术内容_->追加红字(启动消息_);
     横幅后写次数_ = 技术内容_->写次数();
 }
