@@ -13,8 +13,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -132,7 +132,7 @@ void 打印命令::打印()
         if (file.isEmpty())
             throw 告知失败(失败前缀.toString()
                            + QStringLiteral("打印机%1没有准备好或不能使用，没有打印出来。").arg(路径文本(printer.printerName())));
-        const QString reason = 可写PDF(file).value_or(QStringLiteral("不能写这个文件"));
+        const QString reason = 可写PDF(file).value_or(QStringLiteral("无法生成PDF内容"));
         throw 告知失败(失败前缀.toString() + QStringLiteral("没有打印到文件%1：%2。").arg(路径文本(file), reason));
     });
 }
