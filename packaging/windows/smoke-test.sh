@@ -5,12 +5,17 @@
 #     sheet of two plots (--pdf); tarvo.exe starts, its window
 #     shows with the program's icon, the data folder is created in E:\WPS Cloud Files, and a
 #     click on the first stage button (耕地选择) writes the start values to backdata.txt there;
+#     then 导出PDF… is chosen five times in a row from the information area's context menu
+#     (a right click, then keys) and Wine's own save dialog is answered by keys, the program
+#     staying alive and each PDF written; 打印… from the same menu says in the area that
+#     there is no printer (Wine has none), and the program goes on;
 #   installer: setup.exe /S installs into the user's Programs folder, with shortcuts and the
 #     Apps & features entry; uninstall.exe /S removes them all but leaves the data folder
 #     %LOCALAPPDATA%\ZORV_fold\TARVO_data alone.
 # Usage: packaging/windows/smoke-test.sh dist/tarvo-<version>-win64.zip dist/tarvo-<version>-win64-setup.exe
 # Needs wine, Xvfb, xdotool, xprop, ImageMagick's import and python3 (scripts/install-deps
-# windows). TARVO_SMOKE_OUT=DIR keeps the screenshots (before and after the click) there.
+# windows). TARVO_SMOKE_OUT=DIR keeps the screenshots (start, after the click, after the
+# paper commands) there.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 ZIP SETUP.EXE" >&2; exit 2; }
 zip=$(realpath "$1")
@@ -50,7 +55,7 @@ wait_for() {
 }
 
 # Wine from a home of its own (it links Desktop and Documents to $HOME), no menu entries
-# for the host, no Mono or Gecko prompts.
+# for the host, no Mono or Gecko prompts, and no crash dialog: a program that crashes ends.
 export HOME=$work/home
 mkdir -p "$HOME"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -84,6 +89,8 @@ for exe in tarvo.exe tarvo-batch.exe; do
   timeout 30 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\DllOverrides" /v zlib1 /d native /f \
     >"$work/reg-add.log" 2>&1 || fail "reg add"
 done
+timeout 30 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  >"$work/reg-add.log" 2>&1 || fail "reg add"
 python3 -m zipfile -e "$zip" "$WINEPREFIX/drive_c/"
 app_dir=$WINEPREFIX/drive_c/tarvo-$version-win64
 [ -f "$app_dir/tarvo.exe" ] || fail "the zip has no tarvo-$version-win64/tarvo.exe"
@@ -99,7 +106,7 @@ code=0
 [ -s "$app_dir/advice.xlsx" ] || fail "tarvo-batch.exe --pdf wrote no output sheet"
 log "tarvo-batch.exe --pdf: cards.pdf of $(stat -c %s "$app_dir/cards.pdf") bytes beside advice.xlsx"
 rm -f "$app_dir/plots.xlsx" "$app_dir/cards.pdf" "$app_dir/advice.xlsx"
-(cd "$app_dir" && timeout 120 wine tarvo.exe; true) >"$work/tarvo.log" 2>&1 &
+(cd "$app_dir" && timeout 300 wine tarvo.exe; true) >"$work/tarvo.log" 2>&1 &
 app_pid=$!
 data="$work/E/WPS Cloud Files/ZORV_fold/TARVO_data"
 window() { xdotool search --name '^青垄宝典$' | head -n 1 | grep .; }
@@ -128,6 +135,57 @@ size=$(stat -c %s "$data/backdata.txt")
 log "耕地选择 (clicked at $bx,$by) wrote backdata.txt, 392 bytes"
 if [ -n "$out" ]; then import -window root "$out/portable-stage.png"; fi
 
+# The paper commands of the information area's context menu: 打印…, 导出PDF…, a separator,
+# the text's own entries. The menu is opened with a right click into the area and driven by
+# keys; each command runs once the menu has closed.
+import -window root -depth 8 "$work/shot.ppm" && python3 "$helper" area "$work/shot.ppm" >"$work/area" ||
+  fail "no information area on the screen"
+read -r ax ay <"$work/area"
+# A crash leaves the window on the screen while Wine's debugger holds the process: Wine's
+# report of it in the log counts.
+alive() { kill -0 "$app_pid" 2>/dev/null && window >/dev/null && ! grep -q 'Unhandled' "$work/tarvo.log"; }
+menu_command() { # the command's place in the menu: 1 打印…, 2 导出PDF…
+  xdotool mousemove "$ax" "$ay" click 3
+  sleep 1
+  local k
+  for ((k = 0; k < $1; k++)); do xdotool key Down; done
+  xdotool key Return
+}
+save_dialog() { xdotool search --name '^导出PDF$' | head -n 1 | grep -q .; }
+for i in 1 2 3 4 5; do
+  pdf=$WINEPREFIX/drive_c/tarvo-export-$i.pdf
+  menu_command 2
+  wait_for 20 save_dialog || fail "no save dialog after 导出PDF… ($i)"
+  sleep 0.5
+  # Wine's save dialog starts in its file name field, holding the suggested name.
+  xdotool key Home shift+End BackSpace
+  xdotool type --delay 20 "C:\\tarvo-export-$i.pdf"
+  xdotool key Return
+  wait_for 30 test -s "$pdf" || fail "导出PDF… ($i) wrote no C:\\tarvo-export-$i.pdf"
+  wait_for 20 eval '! save_dialog' || fail "the save dialog stayed open ($i)"
+  sleep 1
+  alive || fail "tarvo.exe ended after 导出PDF… ($i): $(tail -n 5 "$work/tarvo.log" | tr '\n' ' ')"
+  [ "$(head -c 5 "$pdf")" = "%PDF-" ] || fail "C:\\tarvo-export-$i.pdf is not a PDF"
+done
+log "导出PDF… from the context menu 5 times, through Wine's save dialog: 5 PDFs, tarvo.exe alive"
+[ -z "$out" ] || import -window root "$out/portable-export.png"
+# Wine has no printer, and the system's print dialog does not open without one: the area
+# says so (and stderr, which Wine passes on); a print dialog that does open is cancelled.
+menu_command 1
+print_dialog() { xdotool search --name '^(打印|Print)$' | head -n 1 | grep -q .; }
+no_printer() { grep -q 'TARVO: 打印: 打印失败：这台电脑上没有可用的打印机' "$work/tarvo.log"; }
+wait_for 20 eval 'print_dialog || no_printer' || fail "打印… neither opened a print dialog nor said why not"
+if print_dialog; then
+  xdotool key Escape
+  wait_for 20 eval '! print_dialog' || fail "the print dialog stayed open"
+  printed="its print dialog cancelled"
+else
+  printed="said that there is no printer"
+fi
+sleep 1
+alive || fail "tarvo.exe ended after 打印…"
+log "打印… from the context menu $printed; tarvo.exe alive"
+[ -z "$out" ] || import -window root "$out/portable-print.png"
 # One window per data folder: with the window covered by another one, a second tarvo.exe
 # ends at once without a window of its own and brings the first one back on top.
 xmessage -geometry 1700x950+20+20 cover >"$work/cover.log" 2>&1 &

@@ -2,6 +2,7 @@
 """Checks for packaging/windows/smoke-test.sh; each exits non-zero when its check fails.
 
     smoke_helper.py button SHOT.ppm         prints "x y": the centre of the top-left stage button
+    smoke_helper.py area SHOT.ppm           prints "x y": a point inside the information area
     smoke_helper.py icon XPROP.txt ICO       the window's _NET_WM_ICON images are those of ICO
     smoke_helper.py shortcut FILE.lnk        the shortcut names tarvo.exe
     smoke_helper.py registry REG.txt USER.reg VERSION INSTDIR
@@ -16,6 +17,8 @@ import zipfile
 
 # The stage buttons' background (style sheet colour skyblue).
 SKY_BLUE = (135, 206, 235)
+# The information area's background (wheat); nothing else in the window has it.
+WHEAT = (245, 222, 179)
 
 
 def read_ppm(path):
@@ -66,6 +69,25 @@ def button(shot):
             print((x0 + x1) // 2, (y0 + y1) // 2)
             return 0
     return 1
+
+
+def area(shot):
+    """The centre of the box around the wheat pixels (sampled every 4 px), when that box is at
+    least 200 x 40 px: text or not, a right click there opens the area's context menu."""
+    w, h, px = read_ppm(shot)
+    colour = bytes(WHEAT)
+    xs, ys = [], []
+    for y in range(0, h, 4):
+        row = 3 * y * w
+        for x in range(0, w, 4):
+            o = row + 3 * x
+            if px[o:o + 3] == colour:
+                xs.append(x)
+                ys.append(y)
+    if not xs or max(xs) - min(xs) < 200 or max(ys) - min(ys) < 40:
+        return 1
+    print((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
+    return 0
 
 
 def ico_images(path):
@@ -188,7 +210,7 @@ def sheet(path):
 
 
 def main(argv):
-    commands = {"button": button, "icon": icon, "shortcut": shortcut, "registry": registry, "sheet": sheet}
+    commands = {"button": button, "area": area, "icon": icon, "shortcut": shortcut, "registry": registry, "sheet": sheet}
     if len(argv) < 2 or argv[1] not in commands:
         raise SystemExit(__doc__)
     return commands[argv[1]](*argv[2:])

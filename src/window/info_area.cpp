@@ -1,11 +1,22 @@
 #include "window/info_area.h"
 
+#include "shell/guard.h"
+
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+// Marks the text written with tag1 (the red text of a failure too), so that a change of the
+// body font reaches it.
+constexpr int 正文标记 = QTextFormat::UserProperty;
+} // namespace
 
 信息区::信息区(QWidget* parent) : QTextEdit(parent)
 {
@@ -20,6 +31,7 @@
     // The scroll bar always shows, so that writing text never changes the text width.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tag1_.setProperty(正文标记, true);
     设字体百分比(100);
     QPalette p = palette();
     p.setColor(QPalette::Base, QColor(QStringLiteral("wheat")));
@@ -110,23 +122,69 @@ void 信息区::resizeEvent(QResizeEvent* event)
         尺寸改变(viewport()->width());
 }
 
-void 信息区::告知(const QString& message, quint64 since)
+void 信息区::追加红字(const QString& text)
 {
     QTextCharFormat red = tag1_;
     red.setForeground(QColor(QStringLiteral("red")));
-    const bool follows = 写次数_ != since && !document()->isEmpty();
-    if (!follows)
-        清空();
     ++写次数_;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    if (follows)
-        cursor.insertText(QStringLiteral("\n\n"), 无_);
     const int start = cursor.position();
-    cursor.insertText(message, red);
-    // The message shows: the view goes to its start.
+    cursor.insertText(text, red);
+    const int end = cursor.position();
+    // The view shows the whole text where it fits, else its beginning; the cursor stands at
+    // its beginning.
     QTextCursor at(document());
+    at.setPosition(end);
+    setTextCursor(at);
+    ensureCursorVisible();
     at.setPosition(start);
     setTextCursor(at);
     ensureCursorVisible();
+}
+
+void 信息区::告知(const QString& message, quint64 since)
+{
+    const bool follows = 写次数_ != since && !document()->isEmpty();
+    if (!follows)
+        清空();
+    else
+        追加(QStringLiteral("\n\n"), 标签::无);
+    追加红字(message);
+}
+
+bool 信息区::运行(const QString& handler, const std::function<void()>& body)
+{
+    const quint64 since = 写次数_;
+    return 守护(handler, body, [this, since](const QString& message) { 告知(message, since); });
+}
+
+void 信息区::正文随标签()
+{
+    QTextCharFormat font;
+    font.setFont(tag1_.font());
+    // The ranges first: a change of format may join a fragment to its neighbours.
+    std::vector<std::pair<int, int>> text;
+    std::vector<int> blocks; // empty lines take their height from the block's format
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (b.charFormat().hasProperty(正文标记))
+            blocks.push_back(b.position());
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(正文标记))
+                text.emplace_back(it.fragment().position(), it.fragment().length());
+    }
+    if (text.empty() && blocks.empty())
+        return;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (const int at : blocks) {
+        edit.setPosition(at);
+        edit.mergeBlockCharFormat(font);
+    }
+    for (const auto& [at, length] : text) {
+        edit.setPosition(at);
+        edit.setPosition(at + length, QTextCursor::KeepAnchor);
+        edit.mergeCharFormat(font);
+    }
+    edit.endEditBlock();
 }

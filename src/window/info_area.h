@@ -1,6 +1,7 @@
 #pragma once
 // The information area 技术内容: a scrolled text that every command writes by clearing
-// it and appending text with a tag. Its size changes are handed to the main form.
+// it and appending text with a tag. Its size changes are handed to the main form. The
+// commands that write into it run through 运行, which shows their failures here.
 
 #include "form/form_port.h"
 
@@ -18,13 +19,24 @@ public:
     // Runs the writes of body as one edit, laid out once at its end.
     void 一次写入(const std::function<void()>& body);
 
-    // How many times the area has been cleared or written to since it was made.
+    // Appends text in the body font in red, what the user must read, and shows it: the
+    // view scrolls to it.
+    void 追加红字(const QString& text);
+
+    // How many times the area has been cleared or written to since it was made (what the
+    // user types into it is not counted).
     quint64 写次数() const { return 写次数_; }
     // A failure the user must read, in red in the body font: it replaces the area's text
     // when nothing was written to the area since 写次数() was `since` (the command ended
-    // before it wrote), else it follows what the command wrote, after an empty line. The
-    // view then shows it.
+    // before it wrote), else it follows what the command wrote, after an empty line.
     void 告知(const QString& message, quint64 since);
+    // Runs one handler through the handler guard, its failures told here; false when it
+    // ended with an error.
+    bool 运行(const QString& handler, const std::function<void()>& body);
+
+    // Gives all text written with tag1, the red text among it, tag1's present font; its
+    // colours stay. For a change of tag1's font that is to reach the text already shown.
+    void 正文随标签();
 
     // The tag formats. Changing a tag affects text appended afterwards; every writer clears
     // the area before it appends, so what shows always follows the last setting.

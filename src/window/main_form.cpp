@@ -10,10 +10,12 @@
 #include "form/welcome.h"
 #include "shell/guard.h"
 #include "window/print_commands.h"
+#include "window/user_folders.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -128,8 +130,8 @@ struct 框架布局 {
 主界面::主界面(QMainWindow* master, QString back_path)
     : QFrame(master), master_(master), back_path_(std::move(back_path))
 {
-    选择文件 = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("XLSX (*.xlsx)"));
+    选择文件 = [this](const QString& title, const QString& folder) {
+        return QFileDialog::getOpenFileName(this, title, folder, QStringLiteral("XLSX (*.xlsx)"));
     };
     创建界面元素();
     打印_ = new 打印命令(*this, 技术内容_, master_);
@@ -253,7 +255,7 @@ void 主界面::建菜单()
         std::function<void()> 做;
     };
     const std::array<命令, 5> 命令表 {{
-        {u"导入耕地参数", u"InputDataFile", [this] { InputDataFile(*this, 选择文件); }},
+        {u"导入耕地参数", u"InputDataFile", [this] { InputDataFile(*this, [this] { return 选择导入文件(); }); }},
         {u"恢复到初始值", u"恢复", [this] { 恢复(*this); }},
         {u"帮助", u"helptext", [this] { auto c = 命令上下文(); helptext(c); }},
         {u"关于", u"about", [this] { about(*this); }},
@@ -262,8 +264,9 @@ void 主界面::建菜单()
     for (const 命令& c : 命令表) {
         QAction* action = mainmenubar_->addAction(QString::fromUtf16(c.标签));
         action->setObjectName(QString::fromUtf16(c.处理));
-        connect(action, &QAction::triggered, this,
-                [this, name = QString::fromUtf16(c.处理), body = c.做] { 运行(name, body); });
+        connect(
+            action, &QAction::triggered, this, [this, name = QString::fromUtf16(c.处理), body = c.做] { 运行(name, body); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -377,6 +380,15 @@ int 主界面::自然高(int width)
     return 上下文{*this, [this] { 备份(*this, back_path_); }};
 }
 
+QString 主界面::选择导入文件()
+{
+    const QString folder = 上次导入文件夹_.isEmpty() ? 文档文件夹() : 上次导入文件夹_;
+    const QString path = 选择文件(QStringLiteral("导入耕地参数"), folder);
+    if (!path.isEmpty())
+        上次导入文件夹_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
 QString 主界面::值(参数 field) const
 {
     QWidget* w = 输入框(field);
@@ -423,30 +435,42 @@ void 主界面::追加(const QString& text, 标签 tag) { 技术内容_->追加(
 
 bool 主界面::运行(const QString& handler, const std::function<void()>& body)
 {
-    const quint64 since = 技术内容_ ? 技术内容_->写次数() : 0;
-    return 守护(handler, body, [this, since](const QString& message) {
-        if (技术内容_)
-            技术内容_->告知(message, since);
-    });
+    return 技术内容_->运行(handler, body);
 }
 
 void 主界面::resize(int w)
 {
     welcome_text2_ = 欢迎文本();
-    const QString banner = 横幅();
     const 宽度档 档 = 选宽度档(w);
     QTextCharFormat& tag2 = 技术内容_->格式(标签::tag2);
     // The brackets choose by width alone; their fonts follow the window's font factor.
     tag2.setFont(字体(u"宋体", 档.横幅字号, false));
     tag2.setForeground(QColor(QStringLiteral("red")));
     QTextCharFormat& tag1 = 技术内容_->格式(标签::tag1);
-    tag1.setFont(字体(u"宋体", 档.正文字号, false));
-    const QString centred = 居中(banner, 档.字段宽);
+    const QFont body = 字体(u"宋体", 档.正文字号, false);
+    const bool bodyChanged = tag1.font() != body;
+    tag1.setFont(body);
+
+    const bool banner = 技术内容_->写次数() == 横幅后写次数_;
+    if (!banner)
+        启动消息随横幅_ = false;
+    if (!banner && !技术内容_->document()->isEmpty()) {
+        if (bodyChanged)
+            技术内容_->正文随标签();
+        return;
+    }
+    const QString centred = 居中(横幅(), 档.字段宽);
     技术内容_->一次写入([&] {
         清空();
         追加(QStringLiteral("\n"), 标签::无);
         追加(centred, 标签::tag2);
         追加(QStringLiteral("\n"), 标签::无);
         追加(welcome_text2_, 标签::tag1);
+        if (启动消息随横幅_ && !启动消息_.isEmpty())
+            追加(QStringLiteral("\n\n"), 标签::无);
     });
+    // Laid out by now, so that the view can go to it.
+    if (启动消息随横幅_ && !启动消息_.isEmpty())
+        技术内容_->追加红字(启动消息_);
+    横幅后写次数_ = 技术内容_->写次数();
 }

@@ -2,6 +2,8 @@
 // The main form 主界面: builds every widget of the main window, implements the form port
 // over them and binds the menu commands, the fourteen stage buttons and the size change
 // of the information area to the program's handlers, each through the handler guard.
+// A menu command runs once its menu has finished: queued, never inside the menu's
+// activation, so that a dialog's event loop cannot delete a menu under the command.
 
 #include "form/form_port.h"
 #include "window/info_area.h"
@@ -36,13 +38,16 @@ public:
     // Runs one handler through the handler guard; false when it ended with an error.
     bool 运行(const QString& handler, const std::function<void()>& body);
 
-    // The size-change handler of the information area: banner and welcome text for the
-    // text width w.
+    // The size-change handler of the information area: the fonts of the tags for the text
+    // width w, and the banner and welcome text drawn anew while they are what the area
+    // shows (no command has written since the last banner, or the area is empty). A
+    // command's text stays; only its body text takes the new body font.
     using QFrame::resize;
     void resize(int w);
 
-    // The open-file dialog of the import; tests replace it.
-    std::function<QString()> 选择文件;
+    // The open-file dialog of the import, with its title and the folder it starts in; the
+    // empty text when cancelled. Tests replace it.
+    std::function<QString(const QString& title, const QString& folder)> 选择文件;
 
     // Every font of the window at `percent` % of the size its layout gives it (the
     // information area's bracket fonts included, from the next size change on).
@@ -73,6 +78,7 @@ private:
     void 建菜单();
     void 建技术框();
     上下文 命令上下文();
+    QString 选择导入文件();
 
     QMainWindow* master_;
     QString back_path_;
@@ -81,6 +87,13 @@ private:
     信息区* 技术内容_ = nullptr;
     QString welcome_text2_;
     QString 启动消息_;
+    // The area's 写次数 after the last banner was drawn: while it has not changed, the area
+    // shows the banner.
+    quint64 横幅后写次数_ = 0;
+    // The start's message goes with the banner until a command has written.
+    bool 启动消息随横幅_ = true;
+    // Where the last file picked for an import lies; empty before the first in this run.
+    QString 上次导入文件夹_;
     int 字体百分比_ = 100;
     // Each widget that takes a font of the layout, with that font at 100 %.
     std::vector<std::pair<QWidget*, QFont>> 字体表_;

@@ -2,24 +2,29 @@
 
 #include "form/print_document.h"
 #include "print/print_render.h"
-#include "shell/guard.h"
+#include "shell/failure.h"
 #include "shell/identity.h"
+#include "shell/system_error.h"
+#include "window/info_area.h"
+#include "window/user_folders.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTextEdit>
 
-打印命令::打印命令(表单& form, QTextEdit* area, QWidget* window)
+namespace {
+constexpr QStringView 失败前缀 = u"打印失败：";
+} // namespace
+
+打印命令::打印命令(表单& form, 信息区* area, QWidget* window)
     : QObject(area), form_(form), area_(area), window_(window)
 {
     选择PDF文件 = [this](const QString& suggested) {
@@ -34,10 +39,16 @@
         return dialog.selectedFiles().constFirst();
     };
     选择打印机 = [this](QPrinter& printer) {
+#ifdef Q_OS_WIN
+        // Without any printer Qt makes the printer a PDF file, for which the system's print
+        // dialog does not open: the command would end without a word.
+        if (printer.outputFormat() != QPrinter::NativeFormat)
+            throw 告知失败(失败前缀.toString()
+                           + QStringLiteral("这台电脑上没有可用的打印机。可以用“导出PDF…”把内容存成PDF文件。"));
+#endif
         QPrintDialog dialog(&printer, window_);
         return dialog.exec() == QDialog::Accepted;
     };
-    提示 = [this](const QString& title, const QString& text) { QMessageBox::warning(window_, title, text); };
     今天 = [] { return QDate::currentDate(); };
 
     打印_ = new QAction(QStringLiteral("打印…"), this);
@@ -46,10 +57,10 @@
     打印_->setShortcutContext(Qt::WindowShortcut);
     // On the window, not on the menu bar: the shortcut works wherever the focus is.
     window_->addAction(打印_);
-    connect(打印_, &QAction::triggered, this, [this] { 打印(); });
+    connect(打印_, &QAction::triggered, this, [this] { 打印(); }, Qt::QueuedConnection);
     导出_ = new QAction(QStringLiteral("导出PDF…"), this);
     导出_->setObjectName(QStringLiteral("导出PDF"));
-    connect(导出_, &QAction::triggered, this, [this] { 导出PDF(); });
+    connect(导出_, &QAction::triggered, this, [this] { 导出PDF(); }, Qt::QueuedConnection);
 
     // A right click reaches the viewport, the menu key and Shift+F10 the area itself.
     area_->installEventFilter(this);
@@ -86,7 +97,7 @@ void 打印命令::弹出(const QPoint& viewportPosition)
     // own finds the first one open.
     if (QApplication::activePopupWidget())
         return;
-    守护(QStringLiteral("上下文菜单"), [&] {
+    area_->运行(QStringLiteral("上下文菜单"), [&] {
         const QPoint scrolled(area_->horizontalScrollBar()->value(), area_->verticalScrollBar()->value());
         QMenu* menu = 建菜单(viewportPosition + scrolled);
         menu->popup(area_->viewport()->mapToGlobal(viewportPosition));
@@ -106,7 +117,7 @@ QMenu* 打印命令::建菜单(const QPoint& documentPosition)
 
 void 打印命令::打印()
 {
-    守护(QStringLiteral("打印"), [this] {
+    area_->运行(QStringLiteral("打印"), [this] {
         const 打印稿 document = 打印稿之(form_, area_->toPlainText(), 今天());
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(app_name);
@@ -115,24 +126,29 @@ void 打印命令::打印()
             return;
         // The paper is the user's choice in the dialog; the margins stay those of the layout.
         printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-        if (!印出(document, printer))
-            提示(QStringLiteral("打印"), QStringLiteral("无法打印：打印机没有准备好，或不能打开输出文件。"));
+        if (印出(document, printer))
+            return;
+        const QString file = printer.outputFileName();
+        if (file.isEmpty())
+            throw 告知失败(失败前缀.toString()
+                           + QStringLiteral("打印机%1没有准备好或不能使用，没有打印出来。").arg(路径文本(printer.printerName())));
+        const QString reason = 可写PDF(file).value_or(QStringLiteral("无法生成PDF内容"));
+        throw 告知失败(失败前缀.toString() + QStringLiteral("没有打印到文件%1：%2。").arg(路径文本(file), reason));
     });
 }
 
 void 打印命令::导出PDF()
 {
-    守护(QStringLiteral("导出PDF"), [this] {
+    area_->运行(QStringLiteral("导出PDF"), [this] {
         const QDate date = 今天();
         const 打印稿 document = 打印稿之(form_, area_->toPlainText(), date);
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty())
-            folder = QDir::homePath();
-        const QString path = 选择PDF文件(QDir(folder).filePath(建议文件名(form_, date)));
+        const QString path = 选择PDF文件(QDir(文档文件夹()).filePath(建议文件名(form_, date)));
         if (path.isEmpty())
             return;
+        const bool old = QFileInfo::exists(path);
         if (const std::optional<QString> reason = 写PDF(document, path))
-            提示(QStringLiteral("导出PDF"), QStringLiteral("无法导出PDF文件：\n%1\n\n原因：%2")
-                                                .arg(QDir::toNativeSeparators(path), *reason));
+            throw 告知失败(失败前缀.toString()
+                           + QStringLiteral("PDF文件%1没有写成：%2。").arg(路径文本(path), *reason)
+                           + (old ? QStringLiteral("已有的同名文件保持原样。") : QString()));
     });
 }

@@ -2,8 +2,12 @@
 // The two paper commands of the window, "打印…" and "导出PDF…": at the top of the
 // information area's context menu (right click, the menu key, Shift+F10), and Ctrl+P
 // anywhere in the window for printing. Both put the form and what the area shows on paper
-// (form/print_document.h); neither saves the backup file nor changes the form or the area.
-// They stay off the menu bar.
+// (form/print_document.h); neither saves the backup file nor changes the form. They stay
+// off the menu bar. Each runs once the menu or the shortcut that started it has finished
+// (queued): the context menu deletes itself when it closes, and a dialog's event loop
+// (the native dialogs of Windows have their own) must not be able to delete it while the
+// menu's activation is still under way. A failure is told in the information area in
+// red, beginning with "打印失败：".
 
 #include "form/form_port.h"
 
@@ -17,17 +21,17 @@ class QAction;
 class QMenu;
 class QPoint;
 class QPrinter;
-class QTextEdit;
 class QWidget;
+class 信息区;
 
 class 打印命令 final : public QObject {
 public:
     // Binds the context menu of `area` and Ctrl+P in `window`.
-    打印命令(表单& form, QTextEdit* area, QWidget* window);
+    打印命令(表单& form, 信息区* area, QWidget* window);
 
     // Prints through the system's print dialog.
     void 打印();
-    // Writes a PDF file picked in a save dialog; a failure shows its reason in a message box.
+    // Writes a PDF file picked in a save dialog.
     void 导出PDF();
 
     // The area's context menu: the two commands, a separator, then the text widget's own
@@ -42,8 +46,6 @@ public:
     std::function<QString(const QString& suggested)> 选择PDF文件;
     // The print dialog on the printer; false when cancelled.
     std::function<bool(QPrinter& printer)> 选择打印机;
-    // The message box of a failure.
-    std::function<void(const QString& title, const QString& text)> 提示;
     // The date the document carries.
     std::function<QDate()> 今天;
 
@@ -54,7 +56,7 @@ private:
     void 弹出(const QPoint& viewportPosition);
 
     表单& form_;
-    QTextEdit* area_;
+    信息区* area_;
     QWidget* window_;
     QAction* 打印_;
     QAction* 导出_;

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <stdexcept>
@@ -193,7 +194,9 @@ private Q_SLOTS:
         QVERIFY(!body.font().bold());
     }
 
-    void every_size_change_redraws()
+    // While the area shows the banner, every size change draws it anew for the new width;
+    // what the user typed into it is no command's text and goes too.
+    void banner_redrawn_while_shown()
     {
         信息区* area = root_.界面->技术内容();
         area->setPlainText(u"typed by the user"_s);
@@ -203,21 +206,104 @@ private Q_SLOTS:
         // The handler itself, at a width of bracket 6.
         root_.界面->resize(1000);
         QCOMPARE(area->document()->findBlockByNumber(1).text(), QString(29, u'*') + 横幅() + QString(30, u'*'));
+        root_.界面->resize(600);
+        QCOMPARE(area->document()->findBlockByNumber(1).text(), 居中(横幅(), 31));
+        // An area the user emptied shows the banner again, also after a command wrote.
+        菜单命令(root_.窗口.get(), u"关于"_s)->trigger();
+        QTRY_VERIFY(area->toPlainText().contains(u"TARVO"_s));
+        area->clear();
+        root_.界面->resize(1000);
+        QCOMPARE(area->toPlainText(), u"\n"_s + 居中(横幅(), 70) + u"\n"_s + 欢迎文本());
+    }
+
+    // A command's text stays when the window is resized or maximised: only its body text
+    // takes the new bracket's body size (a failure's red text stays red), so that it looks
+    // as the command would write it at that width.
+    void command_text_stays_on_resize_data()
+    {
+        QTest::addColumn<QString>("command"); // a stage button or a menu command
+        QTest::addColumn<bool>("red");
+        QTest::newRow("推荐") << u"平衡施肥"_s << false;
+        QTest::newRow("帮助") << u"帮助"_s << false;
+        QTest::newRow("恢复：欢迎文本，没有横幅") << u"恢复到初始值"_s << false;
+        QTest::newRow("失败的命令") << u"导入耕地参数"_s << true;
+    }
+    void command_text_stays_on_resize()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, red);
+        信息区* area = root_.界面->技术内容();
+        root_.界面->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
+        const auto run = [&] {
+            if (QAction* a = 菜单命令(root_.窗口.get(), command)) {
+                a->trigger();
+                QCoreApplication::processEvents();
+            } else {
+                QTest::mouseClick(root_.窗口->findChild<QPushButton*>(command), Qt::LeftButton);
+            }
+        };
+        run();
+        const QString shown = area->toPlainText();
+        QVERIFY(!shown.contains(横幅()));
+        QCOMPARE(shown.startsWith(u"程序出错"_s), red);
+        const double factor = root_.界面->字体百分比() / 100.0;
+        QSet<int> sizes;
+        // Maximised, then widths of brackets 1, 8 and 5 (the last not the one of the start).
+        for (const int width : {0, 2100, 680, 1200}) {
+            if (width == 0) {
+                root_.窗口->showMaximized();
+                QTRY_VERIFY(root_.窗口->isMaximized());
+                QTRY_COMPARE(root_.窗口->frameGeometry().size(), root_.窗口->screen()->availableGeometry().size());
+            } else {
+                root_.窗口->showNormal();
+                root_.窗口->resize(width, root_.窗口->height());
+                QTRY_COMPARE(root_.窗口->width(), width);
+            }
+            QCoreApplication::processEvents();
+            const int body = 选宽度档(area->viewport()->width()).正文字号;
+            sizes.insert(body);
+            QCOMPARE(area->toPlainText(), shown);
+            for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat f = it.fragment().charFormat();
+                    QCOMPARE(f.font().pointSizeF(), body * factor);
+                    QVERIFY(!f.font().bold());
+                    QCOMPARE(f.foreground().color() == QColor(u"red"_s), red);
+                }
+        }
+        QVERIFY(sizes.size() >= 3);
+        if (red)
+            return;
+        // Just as the command writes it anew at this width, the height of empty lines
+        // (the format of the line break before them) included.
+        const auto written = [area] {
+            QStringList out{area->document()->toHtml()};
+            for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+                out << QString::number(b.charFormat().font().pointSizeF());
+            return out;
+        };
+        const QStringList resized = written();
+        const QSizeF laidOut = area->document()->size();
+        run();
+        QCOMPARE(area->toPlainText(), shown);
+        QCOMPARE(written(), resized);
+        QCOMPARE(area->document()->size(), laidOut);
     }
 
     void an_error_ends_only_its_handler()
     {
-        root_.界面->选择文件 = []() -> QString { throw std::runtime_error("dialog failed"); };
+        root_.界面->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
         菜单命令(root_.窗口.get(), u"导入耕地参数"_s)->trigger();
+        QTRY_VERIFY(root_.界面->技术内容()->toPlainText().contains(u"InputDataFile"_s));
         QVERIFY(root_.窗口->isVisible());
         菜单命令(root_.窗口.get(), u"关于"_s)->trigger();
-        QVERIFY(root_.界面->技术内容()->toPlainText().contains(u"TARVO"_s));
+        QTRY_VERIFY(root_.界面->技术内容()->toPlainText().contains(u"TARVO"_s));
     }
 
     void exit_closes_the_window()
     {
         菜单命令(root_.窗口.get(), u"退出"_s)->trigger();
-        QVERIFY(!root_.窗口->isVisible());
+        QTRY_VERIFY(!root_.窗口->isVisible());
     }
 
     void chinese_fonts_resolve()

@@ -7,6 +7,7 @@
 #include "print/print_render.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
+#include "user_home.h"
 #include "window/main_form.h"
 #include "window/print_commands.h"
 #include "window/qt_translations.h"
@@ -21,7 +22,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -29,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTranslator>
 
@@ -220,8 +224,6 @@ class PrintExportTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir_;
     主窗口 root_{};
-    QString 提示_;
-    int 提示次数_ = 0;
 
     void 启动程序()
     {
@@ -230,13 +232,9 @@ class PrintExportTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
         接管对话框(*root_.界面->打印());
     }
-    // Dialogs answered by the test: the message box is captured, the date is fixed.
+    // Dialogs answered by the test, cancelled unless a test says otherwise; the date is fixed.
     void 接管对话框(打印命令& commands)
     {
-        commands.提示 = [this](const QString&, const QString& text) {
-            提示_ = text;
-            ++提示次数_;
-        };
         commands.今天 = [] { return QDate(2026, 5, 1); };
         commands.选择PDF文件 = [](const QString&) { return QString(); };
         commands.选择打印机 = [](QPrinter&) { return false; };
@@ -262,8 +260,6 @@ private Q_SLOTS:
     {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        提示_.clear();
-        提示次数_ = 0;
     }
     void cleanup()
     {
@@ -321,18 +317,23 @@ private Q_SLOTS:
         核对字体(pdffonts, path);
     }
 
-    // A PDF that cannot be written: a message in Chinese with the reason, and no file
-    // (an old file of the same name stays as it was).
-    void failed_export_shows_why_data()
+    // A PDF or a print to a file that cannot be written: the information area says so in
+    // red, "打印失败：" with the path and the reason, and no file is left (an old file of the
+    // same name stays as it was).
+    void failure_is_told_in_the_area_data()
     {
+        QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("oldFile");
-        QTest::newRow("只读文件夹") << true << false;
-        QTest::newRow("只读文件夹里的旧文件") << true << true;
-        QTest::newRow("不存在的文件夹") << false << false;
+        QTest::newRow("导出PDF，只读文件夹") << false << true << false;
+        QTest::newRow("导出PDF，只读文件夹里的旧文件") << false << true << true;
+        QTest::newRow("导出PDF，不存在的文件夹") << false << false << false;
+        QTest::newRow("打印到只读文件夹里的文件") << true << true << false;
+        QTest::newRow("打印到不存在的文件夹里的文件") << true << false << false;
     }
-    void failed_export_shows_why()
+    void failure_is_told_in_the_area()
     {
+        QFETCH(bool, print);
         QFETCH(bool, readOnly);
         QFETCH(bool, oldFile);
         const QString folder = dir_->filePath(readOnly ? u"只读"_s : u"没有"_s);
@@ -344,36 +345,50 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("old");
         }
-        const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
-        QVERIFY(QFile::setPermissions(dir_->path(), 只读 | QFile::WriteOwner));
-        if (readOnly)
-            QVERIFY(QFile::setPermissions(folder, 只读));
-
-        QMainWindow window;
-        auto* area = new QTextEdit(&window);
-        window.setCentralWidget(area);
-        area->setPlainText(u"报告"_s);
-        内存表单 form;
-        打印命令 commands(form, area, &window);
-        接管对话框(commands);
+        启动程序();
+        auto* button = root_.窗口->findChild<QPushButton*>(u"平衡施肥"_s);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        打印命令& commands = *root_.界面->打印();
         QString suggested;
         commands.选择PDF文件 = [&](const QString& s) {
             suggested = s;
             return path;
         };
+        commands.选择打印机 = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir_->path(), 只读 | QFile::WriteOwner));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(folder, 只读));
         {
             无特权 guard;
             if (readOnly && !guard.权限生效())
                 QSKIP("a folder's read-only attribute does not keep files out here");
-            commands.导出PDF();
+            if (print)
+                commands.打印();
+            else
+                commands.导出PDF();
         }
         if (readOnly)
             QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
-        QCOMPARE(提示次数_, 1);
-        QVERIFY2(提示_.startsWith(u"无法导出PDF文件：\n"_s + QDir::toNativeSeparators(path) + u"\n\n原因："_s),
-                 qPrintable(提示_));
-        QVERIFY2(提示_.contains(readOnly ? u"只读"_s : u"文件夹不存在"_s), qPrintable(提示_));
-        QCOMPARE(QFileInfo(suggested).fileName(), u"青垄宝典-2026-05-01.pdf"_s);
+
+        QTextEdit* area = root_.界面->技术内容();
+        const QString shown = area->toPlainText();
+        const QString file = u"“"_s + QDir::toNativeSeparators(path) + u"”"_s;
+        QVERIFY2(shown.startsWith(print ? u"打印失败：没有打印到文件"_s + file + u"："_s
+                                        : u"打印失败：PDF文件"_s + file + u"没有写成："_s),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(readOnly ? u"只读"_s : u"文件夹不存在"_s), qPrintable(shown));
+        QCOMPARE(shown.endsWith(u"已有的同名文件保持原样。"_s), oldFile);
+        for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(u"red"_s));
+        if (!print)
+            QCOMPARE(QFileInfo(suggested).fileName(), u"青垄宝典-2026-05-01.pdf"_s);
         if (readOnly)
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                      oldFile ? QStringList{u"地块-2026-05-01.pdf"_s} : QStringList());
@@ -381,7 +396,25 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(folder));
         if (oldFile)
             QCOMPARE(读(path), QByteArray("old"));
-        QCOMPARE(area->toPlainText(), u"报告"_s);
+        QVERIFY(root_.窗口->isVisible());
+    }
+
+    // The system's print dialog of Windows does not open without a printer (Wine has
+    // none): the command says so instead of ending without a word.
+    void no_printer_is_told()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("the print dialog of other systems also prints to a file, without any printer");
+#else
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this Windows has a printer");
+        root_ = 启动([this] { return dir_->path(); });
+        root_.窗口->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
+        root_.界面->打印()->打印(); // the real print dialog
+        QCOMPARE(root_.界面->技术内容()->toPlainText(),
+                 u"打印失败：这台电脑上没有可用的打印机。可以用“导出PDF…”把内容存成PDF文件。"_s);
+#endif
     }
 
     void cancelled_dialogs_do_nothing()
@@ -401,7 +434,6 @@ private Q_SLOTS:
         commands.导出PDF();
         commands.打印();
         QCOMPARE(asked, 2);
-        QCOMPARE(提示次数_, 0);
         QCOMPARE(root_.界面->技术内容()->toPlainText(), shown);
         QVERIFY(!QFileInfo::exists(备份文件路径(dir_->path())));
     }
@@ -450,6 +482,7 @@ private Q_SLOTS:
     // and nothing on the form, in the area or in the backup file changes.
     void recommendation_exported_from_the_window()
     {
+        测试家目录 home;
         启动程序();
         auto* button = root_.窗口->findChild<QPushButton*>(u"平衡施肥"_s);
         QVERIFY(button);
@@ -475,11 +508,9 @@ private Q_SLOTS:
         关闭菜单();
         export_->trigger();
 
-        QCOMPARE(提示次数_, 0);
-        QVERIFY(读(path).startsWith("%PDF-"));
+        QTRY_VERIFY(读(path).startsWith("%PDF-"));
         QCOMPARE(QFileInfo(suggested).fileName(), u"青垄宝典-2026-05-01.pdf"_s);
-        QCOMPARE(QFileInfo(suggested).absolutePath(),
-                 QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u"/x"_s).absolutePath());
+        QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(home.文档() + u"/x"_s).absolutePath());
         QCOMPARE(root_.界面->技术内容()->toPlainText(), shown);
         QCOMPARE(表单值(), values);
         QCOMPARE(读(backup), saved);
@@ -489,6 +520,88 @@ private Q_SLOTS:
             QSKIP("pdftotext (poppler-utils) is not at hand here: the PDF's text is not checked");
         const QString text = 运行工具(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
         核对PDF文本(text, 打印稿之(*root_.界面, shown, QDate(2026, 5, 1)), 1);
+    }
+
+    // The paper commands chosen in the real context menu, by mouse and by keyboard, five
+    // times in a row: each runs once the menu has closed, its dialog's event loop deletes
+    // what waits for deletion (as the native dialogs of Windows let happen), the menu goes
+    // and the window goes on.
+    void commands_run_after_the_menu_data()
+    {
+        QTest::addColumn<int>("command"); // its place in the menu
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("导出PDF…，鼠标") << 1 << false;
+        QTest::newRow("导出PDF…，键盘") << 1 << true;
+        QTest::newRow("打印…，鼠标") << 0 << false;
+        QTest::newRow("打印…，键盘") << 0 << true;
+    }
+    void commands_run_after_the_menu()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, keyboard);
+        启动程序();
+        root_.窗口->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root_.窗口.get()));
+        auto* button = root_.窗口->findChild<QPushButton*>(u"平衡施肥"_s);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTextEdit* area = root_.界面->技术内容();
+        const QString shown = area->toPlainText();
+
+        QPointer<QMenu> menu;
+        int opened = 0;
+        bool menuClosed = true;
+        bool menuDeleted = true;
+        QString path;
+        const auto dialog = [&] {
+            ++opened;
+            menuClosed = menuClosed && !QApplication::activePopupWidget() && (menu.isNull() || !menu->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            menuDeleted = menuDeleted && menu.isNull();
+        };
+        打印命令& commands = *root_.界面->打印();
+        commands.选择PDF文件 = [&](const QString&) {
+            dialog();
+            return path;
+        };
+        commands.选择打印机 = [&](QPrinter& printer) {
+            dialog();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        for (int i = 1; i <= 5; ++i) {
+            path = dir_->filePath(u"%1.pdf"_s.arg(i));
+            if (keyboard) {
+                area->setFocus();
+                QTest::keyClick(area, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                const QPoint at = area->viewport()->mapTo(root_.窗口.get(), QPoint(20, 20));
+                QTest::mouseClick(root_.窗口->windowHandle(), Qt::RightButton, {}, at);
+            }
+            QTRY_VERIFY(弹出菜单());
+            menu = 弹出菜单();
+            QAction* action = menu->actions().value(command);
+            QCOMPARE(action->text(), command == 0 ? u"打印…"_s : u"导出PDF…"_s);
+            if (keyboard) {
+                for (int k = 0; k <= command; ++k)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QCOMPARE(menu->activeAction(), action);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                const QPoint at = menu->actionGeometry(action).center();
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+            }
+            QCOMPARE(opened, i - 1); // not inside the menu's activation
+            QTRY_COMPARE(opened, i);
+            QVERIFY(menuClosed);
+            QVERIFY(menuDeleted);
+            QVERIFY(!QApplication::activePopupWidget());
+            QVERIFY(root_.窗口->isVisible());
+            QVERIFY2(读(path).startsWith("%PDF-"), qPrintable(path));
+            QCOMPARE(area->toPlainText(), shown);
+        }
     }
 
     // Ctrl+P anywhere in the window prints; here the print dialog sends it to a PDF file.
@@ -509,8 +622,7 @@ private Q_SLOTS:
         const QString shown = root_.界面->技术内容()->toPlainText();
         const QStringList values = 表单值();
         QTest::keyClick(root_.窗口.get(), Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(asked, 1);
-        QCOMPARE(提示次数_, 0);
+        QTRY_COMPARE(asked, 1);
         QVERIFY(读(path).startsWith("%PDF-"));
         QCOMPARE(嵌入字体数(path), qsizetype{2});
         QCOMPARE(root_.界面->技术内容()->toPlainText(), shown);

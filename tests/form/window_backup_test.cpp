@@ -1,6 +1,6 @@
 // The backup file through the real window: fields hold texts of any length and any code
 // units, a saved form comes back in a new window as the save meant it, and a start on a
-// damaged file says so on stderr while the window shows its start values.
+// damaged file says so on stderr and in the window, which shows its start values.
 #include "form/memory_form.h"
 #include "persistence/backup.h"
 #include "shell/diagnostic.h"
@@ -8,8 +8,12 @@
 #include "support/test_main.h"
 #include "window/main_form.h"
 #include "window/startup.h"
+#include "form/welcome.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTextBlock>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -136,6 +140,43 @@ private Q_SLOTS:
         QVERIFY2(lines.行()[0].startsWith(u"TARVO: 还原: data folder \"%1\": backdata.txt is not a JSON array"_s.arg(dir.path())),
                  qPrintable(lines.行()[0]));
         QCOMPARE(编码备份(*root.界面), saved);
+    }
+
+    // What the start's restore had to say shows in red below the welcome text, with every
+    // banner until a command writes; a banner drawn after that comes without it.
+    void start_message_shows_with_the_banner()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            QFile file(备份文件路径(dir.path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(编码备份(内存表单()).left(100)) == 100);
+        }
+        诊断截获 lines;
+        主窗口 root = 启动([&] { return dir.path(); });
+        root.窗口->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.窗口.get()));
+        const QString message = root.界面->启动消息();
+        QVERIFY2(message.startsWith(u"上次保存的数据未能完全恢复："_s), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(备份文件路径(dir.path()))), qPrintable(message));
+        信息区* area = root.界面->技术内容();
+        const auto banner = [&](int w) { return u"\n"_s + 居中(横幅(), 选宽度档(w).字段宽) + u"\n"_s + 欢迎文本(); };
+        const auto red = [&] {
+            const QTextBlock last = area->document()->lastBlock();
+            return last.text() == message && last.begin().fragment().charFormat().foreground().color() == QColor(u"red"_s);
+        };
+        QCOMPARE(area->toPlainText(), banner(area->viewport()->width()) + u"\n\n"_s + message);
+        QVERIFY(red());
+        root.窗口->resize(root.窗口->width() + 300, root.窗口->height());
+        QTRY_COMPARE(area->toPlainText(), banner(area->viewport()->width()) + u"\n\n"_s + message);
+        QVERIFY(red());
+
+        root.窗口->findChild<QPushButton*>(u"耕地选择"_s)->click();
+        QVERIFY(!area->toPlainText().contains(message));
+        area->clear();
+        root.窗口->resize(root.窗口->width() - 300, root.窗口->height());
+        QTRY_COMPARE(area->toPlainText(), banner(area->viewport()->width()));
     }
 };
 

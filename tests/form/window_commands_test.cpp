@@ -3,12 +3,17 @@
 #include "print/fonts.h"
 #include "window/startup.h"
 #include "support/test_main.h"
+#include "user_home.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -33,7 +38,7 @@ class WindowCommandsTest : public QObject {
     }
     void 退出()
     {
-        命令(u"退出"_s)->trigger();
+        执行(u"退出"_s);
         QVERIFY(!root_.窗口->isVisible());
         root_ = {};
     }
@@ -43,6 +48,14 @@ class WindowCommandsTest : public QObject {
             if (a->text() == text)
                 return a;
         return nullptr;
+    }
+    // A menu command runs once the menu bar's activation has returned to the event loop.
+    void 执行(const QString& text)
+    {
+        QAction* a = 命令(text);
+        QVERIFY2(a, qPrintable(text));
+        a->trigger();
+        QCoreApplication::processEvents();
     }
     void 点击(const QString& label)
     {
@@ -98,7 +111,7 @@ private Q_SLOTS:
         点击(u"科学干燥"_s);
         QVERIFY(信息().contains(u"收获后应及时安全干燥"_s));
         键入(参数::市, u"南宁"_s); // typed after the last save
-        命令(u"关于"_s)->trigger(); // About does not save
+        执行(u"关于"_s); // About does not save
         退出();
 
         启动程序();
@@ -112,7 +125,7 @@ private Q_SLOTS:
     void reset_then_stage_button_saves_the_preset_set()
     {
         启动程序();
-        命令(u"恢复到初始值"_s)->trigger();
+        执行(u"恢复到初始值"_s);
         QCOMPARE(root_.界面->值(参数::省), u"广西"_s);
         QCOMPARE(root_.界面->值(参数::经度), QString());
         QVERIFY(!QFile::exists(备份文件路径(dir_->path()))); // the reset does not save
@@ -128,10 +141,10 @@ private Q_SLOTS:
     void help_saves_about_does_not()
     {
         启动程序();
-        命令(u"关于"_s)->trigger();
+        执行(u"关于"_s);
         QVERIFY(!QFile::exists(备份文件路径(dir_->path())));
         QVERIFY(信息().contains(u"简称：TARVO"_s));
-        命令(u"帮助"_s)->trigger();
+        执行(u"帮助"_s);
         QCOMPARE(备份内容().size(), 392);
         QVERIFY(信息().startsWith(u"\n一、主要功能"_s));
     }
@@ -172,8 +185,10 @@ private Q_SLOTS:
         启动程序();
         点击(u"耕地选择"_s); // the last save: the start values
         const QString shown = 信息();
-        root_.界面->选择文件 = [] { return QStringLiteral(TARVO_TEST_DATA "/xlsx/libreoffice_key_value.xlsx"); };
-        命令(u"导入耕地参数"_s)->trigger();
+        root_.界面->选择文件 = [](const QString&, const QString&) {
+            return QStringLiteral(TARVO_TEST_DATA "/xlsx/libreoffice_key_value.xlsx");
+        };
+        执行(u"导入耕地参数"_s);
         QCOMPARE(root_.界面->值(参数::省), u"山东"_s);
         QCOMPARE(root_.界面->值(参数::县), u"莱阳"_s);
         QCOMPARE(root_.界面->值(参数::速效磷), u"12.5"_s);
@@ -184,6 +199,61 @@ private Q_SLOTS:
         启动程序();
         QCOMPARE(root_.界面->值(参数::省), u"--"_s);
         QCOMPARE(root_.界面->值(参数::速效磷), u"10.0"_s);
+    }
+
+    // "导入耕地参数" clicked on the menu bar opens its dialog once the click is over, titled
+    // with the command, in the user's documents folder (never the working folder, which is
+    // the program's own when a shortcut starts it); the next import of the same run starts
+    // where the last file was picked, the next run in the documents folder again.
+    void import_dialog_title_and_folder()
+    {
+        测试家目录 home;
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(program.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(cwd); });
+        const QString sheet = QStringLiteral(TARVO_TEST_DATA "/xlsx/libreoffice_key_value.xlsx");
+
+        // The real dialog, cancelled once it shows, its title and folder noted. The file
+        // of an import is picked through the seam.
+        QStringList titles, folders;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                titles << dialog->windowTitle();
+                folders << dialog->directory().absolutePath();
+            }
+            modal->close();
+        });
+        answer.start();
+        const auto click = [&] {
+            QMenuBar* bar = root_.窗口->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(命令(u"导入耕地参数"_s)).center());
+        };
+
+        启动程序();
+        click();
+        QCOMPARE(titles.size(), 0); // not opened inside the menu bar's click
+        QTRY_COMPARE(titles.size(), 1);
+        const auto dialog = root_.界面->选择文件;
+        root_.界面->选择文件 = [&](const QString&, const QString&) { return sheet; };
+        click();
+        QTRY_COMPARE(root_.界面->值(参数::省), u"山东"_s);
+        root_.界面->选择文件 = dialog;
+        click();
+        QTRY_COMPARE(titles.size(), 2);
+        root_ = {};
+        启动程序();
+        click();
+        QTRY_COMPARE(titles.size(), 3);
+        QCOMPARE(titles, QStringList(3, u"导入耕地参数"_s));
+        QCOMPARE(folders, (QStringList{home.文档(), QFileInfo(sheet).absolutePath(), home.文档()}));
+        QVERIFY(!folders.contains(program.path()));
     }
 
     // A save that cannot be written ends the handler: the area keeps what it showed, the
@@ -199,10 +269,10 @@ private Q_SLOTS:
         const QString before = 信息();
         点击(u"水分管理"_s);
         QCOMPARE(信息(), before);
-        命令(u"帮助"_s)->trigger();
+        执行(u"帮助"_s);
         QCOMPARE(信息(), before);
         QVERIFY(root_.窗口->isVisible());
-        命令(u"关于"_s)->trigger();
+        执行(u"关于"_s);
         QVERIFY(信息().contains(u"版本号：V1.0"_s));
     }
 };
