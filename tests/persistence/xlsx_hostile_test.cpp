@@ -1,7 +1,7 @@
 // Broken and hostile files: each ends the import silently, in bounded time and memory,
 // with the form and the information area as they were.
+#include "commands/import.h"
 #include "form/memory_form.h"
-#include "persistence/xlsx/import.h"
 #include "shell/guard.h"
 #include "support/test_main.h"
 #include "xlsx_fixtures.h"

@@ -1,8 +1,8 @@
 // The import: both sheet layouts through ws_data, the matching of the 28 names, what the
 // form shows afterwards, and the paths that end it early.
+#include "commands/import.h"
 #include "form/memory_form.h"
 #include "persistence/backup.h"
-#include "persistence/xlsx/import.h"
 #include "shell/failure.h"
 #include "shell/guard.h"
 #include "support/test_main.h"

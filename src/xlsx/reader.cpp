@@ -1,10 +1,10 @@
-#include "persistence/xlsx/reader.h"
+#include "xlsx/reader.h"
 
-#include "persistence/xlsx/dates.h"
-#include "persistence/xlsx/formula.h"
-#include "persistence/xlsx/xml_scan.h"
 #include "shell/failure.h"
 #include "shell/system_error.h"
+#include "xlsx/dates.h"
+#include "xlsx/formula.h"
+#include "xlsx/xml_scan.h"
 
 #include <QFile>
 #include <QHash>

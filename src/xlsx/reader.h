@@ -14,8 +14,8 @@
 // any part is refused (xml_scan.h). Every fault (not a zip, a missing or damaged part, malformed XML, a
 // cell that cannot be read) throws 失败.
 
-#include "persistence/xlsx/cell.h"
 #include "shell/failure.h"
+#include "xlsx/cell.h"
 
 #include <QString>
 
