@@ -8,9 +8,9 @@
 //   bench_xlsx --import FILE        one import; prints its milliseconds
 //   bench_xlsx --inflate FILE       inflates the sheet part once; prints its milliseconds
 // bench/xlsx_vs_openpyxl.sh runs the last three against openpyxl, with peak memory.
+#include "commands/import.h"
 #include "form/memory_form.h"
 #include "form/parameters.h"
-#include "persistence/xlsx/import.h"
 
 #include <QCoreApplication>
 #include <QDir>

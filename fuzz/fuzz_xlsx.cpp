@@ -4,9 +4,9 @@
 // relationships (missing ones take a minimal default), stored in a zip made here, so that
 // mutations reach the XML rather than dying at the zip checksum. The only exception the
 // reader may throw is 失败.
-#include "persistence/xlsx/import.h"
-#include "persistence/xlsx/reader.h"
+#include "commands/import.h"
 #include "shell/failure.h"
+#include "xlsx/reader.h"
 
 #include <QByteArray>
 #include <QList>

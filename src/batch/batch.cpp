@@ -5,8 +5,8 @@
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "form/numbers.h"
-#include "persistence/xlsx/reader.h"
 #include "shell/failure.h"
+#include "xlsx/reader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 // run of 平衡施肥 on an in-memory form whose save does nothing (no backup file is read or
 // written). The console program tarvo-batch (main.cpp) is a thin shell around 施肥建议表.
 
+#include "commands/import.h"
 #include "form/form_port.h"
-#include "persistence/xlsx/cell.h"
-#include "persistence/xlsx/import.h"
+#include "xlsx/cell.h"
 
 #include <QString>
 #include <QStringList>

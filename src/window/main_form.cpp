@@ -6,7 +6,7 @@
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
 #include "persistence/reset.h"
-#include "persistence/xlsx/import.h"
+#include "commands/import.h"
 #include "form/welcome.h"
 #include "shell/guard.h"
 #include "window/print_commands.h"

@@ -3,16 +3,16 @@
 #include "batch/batch.h"
 #include "batch/output.h"
 #include "batch/parallel.h"
+#include "commands/import.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "form/print_document.h"
-#include "persistence/xlsx/import.h"
-#include "persistence/xlsx/reader.h"
-#include "persistence/xlsx_fixtures.h"
 #include "shell/failure.h"
 #include "support/child_process.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
+#include "xlsx/reader.h"
+#include "xlsx/xlsx_fixtures.h"
 
 #include <QDate>
 #include <QDir>

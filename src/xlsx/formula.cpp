@@ -1,4 +1,4 @@
-#include "persistence/xlsx/formula.h"
+#include "xlsx/formula.h"
 
 #include <cstddef>
 

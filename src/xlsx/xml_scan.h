@@ -1,4 +1,6 @@
 #pragma once
+// Internal to the .xlsx reader (its interface is reader.h).
+//
 // A forward-only reader of UTF-8 XML for the parts of a workbook. The worksheet part grows
 // with the sheet (a 100,000-row sheet is some 130 MB of XML) and must be read at a small
 // multiple of the time it takes to inflate; general parsers take 10 to 30 times that. It

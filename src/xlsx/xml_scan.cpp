@@ -1,4 +1,4 @@
-#include "persistence/xlsx/xml_scan.h"
+#include "xlsx/xml_scan.h"
 
 #include "shell/failure.h"
 

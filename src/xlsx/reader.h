@@ -13,9 +13,13 @@
 // regard to case. No part may inflate to more than the cap; a document type declaration in
 // any part is refused (xml_scan.h). Every fault (not a zip, a missing or damaged part, malformed XML, a
 // cell that cannot be read) throws 失败.
+//
+// This header and cell.h are the library's interface; the others are its inside:
+// package.h (the zip and its parts as XML), workbook.h (relationships, the workbook part,
+// styles, shared strings), sheet.h (the worksheet), on xml_scan.h, dates.h and formula.h.
 
-#include "persistence/xlsx/cell.h"
 #include "shell/failure.h"
+#include "xlsx/cell.h"
 
 #include <QString>
 

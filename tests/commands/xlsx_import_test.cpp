@@ -1,14 +1,15 @@
 // The import: both sheet layouts through ws_data, the matching of the 28 names, what the
 // form shows afterwards, and the paths that end it early.
+#include "commands/import.h"
 #include "form/memory_form.h"
 #include "persistence/backup.h"
-#include "persistence/xlsx/import.h"
 #include "shell/failure.h"
 #include "shell/guard.h"
 #include "support/test_main.h"
-#include "xlsx_fixtures.h"
+#include "xlsx/xlsx_fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,22 @@ void 预填(表单& form)
     行列 rows{{u"项目"_s, u"数值"_s}};
     rows.append(pairs);
     return rows;
+}
+
+// The import of path is refused with the fixed words, the path and `why`; the form and
+// the area stay as they were.
+void expectRefused(const QString& path, const QString& why)
+{
+    内存表单 form;
+    预填(form);
+    const QStringList before = 全部值(form);
+    QString told;
+    QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); },
+                 [&](const QString& m) { told = m; }));
+    QVERIFY2(told.startsWith(u"导入失败："_s) && told.contains(QDir::toNativeSeparators(path)) && told.contains(why),
+             qPrintable(told));
+    QCOMPARE(全部值(form), before);
+    QCOMPARE(form.信息(), u"原有内容"_s);
 }
 } // namespace
 
@@ -245,15 +262,19 @@ private Q_SLOTS:
         QFETCH(行列, rows);
         const QString path = 写簿(newPath(), rows);
         QVERIFY_THROWS_EXCEPTION(两列同名, ws_data(读表(path)));
-        内存表单 form;
-        预填(form);
-        const QStringList before = 全部值(form);
-        QString told;
-        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); },
-                     [&](const QString& m) { told = m; }));
-        QVERIFY2(told.startsWith(u"导入失败："_s) && told.contains(QDir::toNativeSeparators(path)), qPrintable(told));
-        QCOMPARE(全部值(form), before);
-        QCOMPARE(form.信息(), u"原有内容"_s);
+        expectRefused(path, u"两列第一行的标题相同"_s);
+    }
+
+    // A file the reader refuses: the message gives the reader's words after the fixed ones
+    // (the reader's tests go through the faults), and the form and the area stay as they were.
+    void unreadable_workbook()
+    {
+        const QString path = newPath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("省,市\n山东,烟台\n");
+        file.close();
+        expectRefused(path, u"不是可读的 .xlsx 工作簿"_s);
     }
 
     void paths_data()

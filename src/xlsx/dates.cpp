@@ -1,4 +1,4 @@
-#include "persistence/xlsx/dates.h"
+#include "xlsx/dates.h"
 
 #include "shell/failure.h"
 

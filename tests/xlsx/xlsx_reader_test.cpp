@@ -1,8 +1,8 @@
 // The workbook reader: cell kinds as writers store them, the used range, the cells kept,
 // the active sheet, shared formulas and package variants.
-#include "persistence/xlsx/reader.h"
 #include "shell/failure.h"
 #include "support/test_main.h"
+#include "xlsx/reader.h"
 #include "xlsx_fixtures.h"
 
 #include <QBuffer>

@@ -1,4 +1,6 @@
 #pragma once
+// Internal to the .xlsx reader (its interface is reader.h).
+//
 // Shared formulas: a sheet stores a filled-down or filled-across formula once, in its
 // first cell; every other cell of the group shows that formula with its relative
 // references moved by the cell's distance from the first one, as a spreadsheet shows it.

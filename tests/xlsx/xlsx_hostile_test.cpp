@@ -1,9 +1,8 @@
-// Broken and hostile files: each ends the import silently, in bounded time and memory,
-// with the form and the information area as they were.
-#include "form/memory_form.h"
-#include "persistence/xlsx/import.h"
-#include "shell/guard.h"
+// Broken and hostile files: the reader refuses each with 失败, in bounded time and memory,
+// and its message names the file and says why.
+#include "shell/failure.h"
 #include "support/test_main.h"
+#include "xlsx/reader.h"
 #include "xlsx_fixtures.h"
 
 #include <QDir>
@@ -162,22 +161,18 @@ class XlsxHostileTest : public QObject {
     int count = 0;
     QString newPath() { return dir.filePath(u"h"_s + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s); }
 
-    // The import refuses the file with the fixed words, the path and `why`; the form and
-    // the area stay as they were (the window shows the message where the guard puts it).
+    // The reader refuses the file with 失败, and the message for it names the path and says
+    // `why` (the import shows it after its fixed words, the form as it was).
     void expectRefused(const QString& path, const QString& why)
     {
-        内存表单 form;
-        form.设值(参数::省, u"旧值"_s);
-        form.追加(u"原有内容"_s, 标签::tag1);
-        内存表单 before = form;
         QString told;
-        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); },
-                     [&](const QString& m) { told = m; }));
-        QVERIFY2(told.startsWith(u"导入失败："_s) && told.contains(QDir::toNativeSeparators(path)) && told.contains(why),
-                 qPrintable(told));
-        for (int i = 0; i < 参数个数; ++i)
-            QCOMPARE(form.值(第(i)), before.值(第(i)));
-        QCOMPARE(form.信息(), u"原有内容"_s);
+        try {
+            读表(path);
+        } catch (const 失败& fault) {
+            told = 读表失败说明(path, fault);
+        }
+        QVERIFY2(!told.isEmpty(), "the file was read");
+        QVERIFY2(told.contains(QDir::toNativeSeparators(path)) && told.contains(why), qPrintable(told));
     }
 
 private Q_SLOTS:

@@ -1,4 +1,4 @@
-#include "persistence/xlsx/import.h"
+#include "commands/import.h"
 
 #include "form/parameters.h"
 #include "shell/failure.h"

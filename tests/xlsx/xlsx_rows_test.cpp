@@ -1,8 +1,8 @@
 // The row-by-row read of the workbook reader: the same cells as the summary read, every
 // row in order, the range hint, and the faults of a sheet it cannot stream.
-#include "persistence/xlsx/reader.h"
 #include "shell/failure.h"
 #include "support/test_main.h"
+#include "xlsx/reader.h"
 #include "xlsx_fixtures.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,6 @@
 #pragma once
+// Internal to the .xlsx reader (its interface is reader.h).
+//
 // Dates and times in a workbook. A number whose cell style has a date or time format is a
 // serial: days since the workbook's epoch (30 Dec 1899 in the 1900 system, which also
 // counts the 29 Feb 1900 that never was, so serials below 60 sit one day later; 1 Jan 1904

@@ -2,9 +2,9 @@
 // The import of one plot's location and soil values from the active sheet of a workbook.
 
 #include "form/form_port.h"
-#include "persistence/xlsx/cell.h"
-#include "persistence/xlsx/reader.h"
 #include "shell/failure.h"
+#include "xlsx/cell.h"
+#include "xlsx/reader.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "persistence/xlsx/cell.h"
+#include "xlsx/cell.h"
 
 #include "form/numbers.h"
 #include "shell/failure.h"

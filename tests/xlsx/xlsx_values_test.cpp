@@ -1,10 +1,10 @@
 // The value rules of the workbook reader on their own: number text, equality of keys,
 // date serials and formats, shared formulas moved to their cells.
-#include "persistence/xlsx/cell.h"
-#include "persistence/xlsx/dates.h"
-#include "persistence/xlsx/formula.h"
 #include "shell/failure.h"
 #include "support/test_main.h"
+#include "xlsx/cell.h"
+#include "xlsx/dates.h"
+#include "xlsx/formula.h"
 
 #include <QTest>
 
