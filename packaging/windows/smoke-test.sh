@@ -5,6 +5,9 @@
 #     sheet of two plots (--pdf); tarvo.exe starts, its window
 #     shows with the program's icon, the data folder is created in E:\WPS Cloud Files, and a
 #     click on the first stage button (耕地选择) writes the start values to backdata.txt there;
+#     导出PDF… from the information area's context menu five times through Wine's save
+#     dialog, driven by keys (the program alive and the PDF written after each), then 打印…;
+#     a second tarvo.exe on the same data folder ends at once and brings the one window on top;
 #     then 导出PDF… is chosen five times in a row from the information area's context menu
 #     (a right click, then keys) and Wine's own save dialog is answered by keys, the program
 #     staying alive and each PDF written; 打印… from the same menu says in the area that

@@ -78,6 +78,7 @@ QTextCharFormat& 信息区::格式(标签 tag)
 void 信息区::清空()
 {
     ++写次数_;
+    附言起点_ = -1;
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.removeSelectedText();
@@ -143,20 +144,36 @@ void 信息区::追加红字(const QString& text)
     ensureCursorVisible();
 }
 
-void 信息区::告知(const QString& message, quint64 since)
+void 信息区::告知(const QString& message, quint64 since, 失败时 how)
 {
-    const bool follows = 写次数_ != since && !document()->isEmpty();
+    if (how == 失败时::附于其后 && 附言起点_ >= 0) {
+        // The earlier note goes: one note at a time below the text.
+        QTextCursor note(document());
+        note.setPosition(附言起点_);
+        note.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        note.removeSelectedText();
+    }
+    const bool follows = (how == 失败时::附于其后 ? !显示着横幅() : 写次数_ != since) && !document()->isEmpty();
     if (!follows)
         清空();
-    else
+    const int noteStart = follows ? document()->characterCount() - 1 : -1;
+    if (follows)
         追加(QStringLiteral("\n\n"), 标签::无);
     追加红字(message);
+    if (how == 失败时::附于其后)
+        附言起点_ = noteStart;
 }
 
-bool 信息区::运行(const QString& handler, const std::function<void()>& body)
+bool 信息区::运行(const QString& handler, const std::function<void()>& body, 失败时 how)
 {
     const quint64 since = 写次数_;
-    return 守护(handler, body, [this, since](const QString& message) { 告知(message, since); });
+    return 守护(handler, body, [this, since, how](const QString& message) { 告知(message, since, how); });
+}
+
+QString 信息区::正文() const
+{
+    const QString all = toPlainText();
+    return 附言起点_ >= 0 ? all.left(附言起点_) : all;
 }
 
 void 信息区::正文随标签()

@@ -26,13 +26,26 @@ public:
     // How many times the area has been cleared or written to since it was made (what the
     // user types into it is not counted).
     quint64 写次数() const { return 写次数_; }
+    // The banner is drawn (the size-change handler says so after drawing it); the area shows
+    // it until the next write (or when it has never been written to).
+    void 已画横幅() { 横幅后写次数_ = 写次数_; }
+    bool 显示着横幅() const { return 写次数_ == 横幅后写次数_; }
+    // What a failure does to the area's text. A command that shows a text of its own (a
+    // stage text, the help, the recommendation) is replaced by its failure when it wrote
+    // nothing yet; a command that acts on what the area shows (printing, the PDF, the import)
+    // leaves it, and its failure follows as a note below.
+    enum class 失败时 { 替换, 附于其后 };
     // A failure the user must read, in red in the body font: it replaces the area's text
     // when nothing was written to the area since 写次数() was `since` (the command ended
-    // before it wrote), else it follows what the command wrote, after an empty line.
-    void 告知(const QString& message, quint64 since);
+    // before it wrote), else it follows what the command wrote, after an empty line. Under
+    // 附于其后 it follows a command's text, taking the place of an earlier such note (the
+    // banner is no command's text: it is replaced).
+    void 告知(const QString& message, quint64 since, 失败时 how = 失败时::替换);
     // Runs one handler through the handler guard, its failures told here; false when it
     // ended with an error.
-    bool 运行(const QString& handler, const std::function<void()>& body);
+    bool 运行(const QString& handler, const std::function<void()>& body, 失败时 how = 失败时::替换);
+    // The area's text without a note that 附于其后 added: what a command wrote.
+    QString 正文() const;
 
     // Gives all text written with tag1, the red text among it, tag1's present font; its
     // colours stay. For a change of tag1's font that is to reach the text already shown.
@@ -66,4 +79,6 @@ private:
     QTextCharFormat tag2_;
     QTextCharFormat 无_;
     quint64 写次数_ = 0;
+    int 附言起点_ = -1; // where a note of 附于其后 begins, -1 for none
+    quint64 横幅后写次数_ = 0;
 };

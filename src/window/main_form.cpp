@@ -249,23 +249,26 @@ void 主界面::建菜单()
     mainmenubar_->setNativeMenuBar(false);
     mainmenubar_->setStyleSheet(菜单样式);
     master_->setMenuBar(mainmenubar_);
+    using 失败时 = 信息区::失败时;
     struct 命令 {
         const char16_t* 标签;
         const char16_t* 处理;
         std::function<void()> 做;
+        失败时 失败;
     };
     const std::array<命令, 5> 命令表 {{
-        {u"导入耕地参数", u"InputDataFile", [this] { InputDataFile(*this, [this] { return 选择导入文件(); }); }},
-        {u"恢复到初始值", u"恢复", [this] { 恢复(*this); }},
-        {u"帮助", u"helptext", [this] { auto c = 命令上下文(); helptext(c); }},
-        {u"关于", u"about", [this] { about(*this); }},
-        {u"退出", u"退出", [this] { master_->close(); }},
+        {u"导入耕地参数", u"InputDataFile", [this] { InputDataFile(*this, [this] { return 选择导入文件(); }); }, 失败时::附于其后},
+        {u"恢复到初始值", u"恢复", [this] { 恢复(*this); }, 失败时::替换},
+        {u"帮助", u"helptext", [this] { auto c = 命令上下文(); helptext(c); }, 失败时::替换},
+        {u"关于", u"about", [this] { about(*this); }, 失败时::替换},
+        {u"退出", u"退出", [this] { master_->close(); }, 失败时::替换},
     }};
     for (const 命令& c : 命令表) {
         QAction* action = mainmenubar_->addAction(QString::fromUtf16(c.标签));
         action->setObjectName(QString::fromUtf16(c.处理));
         connect(
-            action, &QAction::triggered, this, [this, name = QString::fromUtf16(c.处理), body = c.做] { 运行(name, body); },
+            action, &QAction::triggered, this,
+            [this, name = QString::fromUtf16(c.处理), body = c.做, how = c.失败] { 技术内容_->运行(name, body, how); },
             Qt::QueuedConnection);
     }
 }
@@ -451,7 +454,7 @@ void 主界面::resize(int w)
     const bool bodyChanged = tag1.font() != body;
     tag1.setFont(body);
 
-    const bool banner = 技术内容_->写次数() == 横幅后写次数_;
+    const bool banner = 技术内容_->显示着横幅();
     if (!banner)
         启动消息随横幅_ = false;
     if (!banner && !技术内容_->document()->isEmpty()) {
@@ -472,5 +475,5 @@ void 主界面::resize(int w)
     // Laid out by now, so that the view can go to it.
     if (启动消息随横幅_ && !启动消息_.isEmpty())
         技术内容_->追加红字(启动消息_);
-    横幅后写次数_ = 技术内容_->写次数();
+    技术内容_->已画横幅();
 }

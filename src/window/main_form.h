@@ -87,9 +87,6 @@ private:
     信息区* 技术内容_ = nullptr;
     QString welcome_text2_;
     QString 启动消息_;
-    // The area's 写次数 after the last banner was drawn: while it has not changed, the area
-    // shows the banner.
-    quint64 横幅后写次数_ = 0;
     // The start's message goes with the banner until a command has written.
     bool 启动消息随横幅_ = true;
     // Where the last file picked for an import lies; empty before the first in this run.

@@ -118,7 +118,7 @@ QMenu* 打印命令::建菜单(const QPoint& documentPosition)
 void 打印命令::打印()
 {
     area_->运行(QStringLiteral("打印"), [this] {
-        const 打印稿 document = 打印稿之(form_, area_->toPlainText(), 今天());
+        const 打印稿 document = 打印稿之(form_, area_->正文(), 今天());
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(app_name);
         设A4(printer);
@@ -134,14 +134,14 @@ void 打印命令::打印()
                            + QStringLiteral("打印机%1没有准备好或不能使用，没有打印出来。").arg(路径文本(printer.printerName())));
         const QString reason = 可写PDF(file).value_or(QStringLiteral("无法生成PDF内容"));
         throw 告知失败(失败前缀.toString() + QStringLiteral("没有打印到文件%1：%2。").arg(路径文本(file), reason));
-    });
+    }, 信息区::失败时::附于其后);
 }
 
 void 打印命令::导出PDF()
 {
     area_->运行(QStringLiteral("导出PDF"), [this] {
         const QDate date = 今天();
-        const 打印稿 document = 打印稿之(form_, area_->toPlainText(), date);
+        const 打印稿 document = 打印稿之(form_, area_->正文(), date);
         const QString path = 选择PDF文件(QDir(文档文件夹()).filePath(建议文件名(form_, date)));
         if (path.isEmpty())
             return;
@@ -150,5 +150,5 @@ void 打印命令::导出PDF()
             throw 告知失败(失败前缀.toString()
                            + QStringLiteral("PDF文件%1没有写成：%2。").arg(路径文本(path), *reason)
                            + (old ? QStringLiteral("已有的同名文件保持原样。") : QString()));
-    });
+    }, 信息区::失败时::附于其后);
 }

@@ -376,17 +376,33 @@ private Q_SLOTS:
         if (readOnly)
             QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
 
-        QTextEdit* area = root_.界面->技术内容();
+        // The recommendation stays on screen, and the failure follows it in red; the next
+        // document is the recommendation alone.
+        信息区* area = root_.界面->技术内容();
+        const QString text = area->正文();
+        QVERIFY(text.contains(u"建议按下列肥料种类和用量施用："_s));
         const QString shown = area->toPlainText();
+        QVERIFY(shown.startsWith(text + u"\n\n"_s));
+        const QString note = shown.mid(text.size() + 2);
         const QString file = u"“"_s + QDir::toNativeSeparators(path) + u"”"_s;
-        QVERIFY2(shown.startsWith(print ? u"打印失败：没有打印到文件"_s + file + u"："_s
-                                        : u"打印失败：PDF文件"_s + file + u"没有写成："_s),
-                 qPrintable(shown));
-        QVERIFY2(shown.contains(readOnly ? u"只读"_s : u"文件夹不存在"_s), qPrintable(shown));
-        QCOMPARE(shown.endsWith(u"已有的同名文件保持原样。"_s), oldFile);
+        QVERIFY2(note.startsWith(print ? u"打印失败：没有打印到文件"_s + file + u"："_s
+                                       : u"打印失败：PDF文件"_s + file + u"没有写成："_s),
+                 qPrintable(note));
+        QVERIFY2(note.contains(readOnly ? u"只读"_s : u"文件夹不存在"_s), qPrintable(note));
+        QCOMPARE(note.endsWith(u"已有的同名文件保持原样。"_s), oldFile);
         for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
-                QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(u"red"_s));
+                if (it.fragment().position() >= text.size() + 2)
+                    QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(u"red"_s));
+        // A second failure takes the place of the first note (the missing folder is missing
+        // still; the read-only one is writable again by now).
+        if (!readOnly) {
+            if (print)
+                commands.打印();
+            else
+                commands.导出PDF();
+            QCOMPARE(area->toPlainText(), shown);
+        }
         if (!print)
             QCOMPARE(QFileInfo(suggested).fileName(), u"青垄宝典-2026-05-01.pdf"_s);
         if (readOnly)
