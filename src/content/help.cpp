@@ -1,6 +1,5 @@
 #include "content/help.h"
 
-#include "content/topics.h"
 #include "shell/identity.h"
 
 namespace {
@@ -71,10 +70,3 @@ const QString& abouttext()
     return text;
 }
 
-void helptext(上下文& c) { 保存并显示(c, 帮助); }
-
-void about(表单& form)
-{
-    form.清空();
-    form.追加(abouttext(), 标签::tag1);
-}

@@ -1,7 +1,5 @@
 #pragma once
-// The help text and the About text, and the two menu commands that show them.
-
-#include "form/form_port.h"
+// The help text and the About text (the menu commands that show them: commands/commands.h).
 
 #include <QString>
 #include <QStringView>
@@ -15,8 +13,3 @@ extern const QStringView 帮助;
 // a line break.
 const QString& abouttext();
 
-// "帮助": saves the form first, then shows the help text.
-void helptext(上下文& c);
-
-// "关于": shows the About text; saves nothing.
-void about(表单& form);

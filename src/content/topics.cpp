@@ -1,5 +1,10 @@
 #include "content/topics.h"
 
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 // The texts are shown as they stand: the spaces at line ends and the closing runs are
@@ -101,52 +106,19 @@ constexpr char16_t 存放文[] =
 
 } // namespace
 
-void 保存并显示(上下文& c, QStringView text)
-{
-    c.备份();
-    c.表.清空();
-    c.表.追加(text.toString(), 标签::tag1);
-}
-
-void 耕地选择(上下文& c) { 保存并显示(c, 耕地选择文); }
-void 花生良种(上下文& c) { 保存并显示(c, 花生良种文); }
-void 地膜覆盖(上下文& c) { 保存并显示(c, 地膜覆盖文); }
-void 种植(上下文& c) { 保存并显示(c, 种植文); }
-void 水分管理(上下文& c) { 保存并显示(c, 水分管理文); }
-void 化学除草(上下文& c) { 保存并显示(c, 化学除草文); }
-void 生长调控(上下文& c) { 保存并显示(c, 生长调控文); }
-void 病虫防控(上下文& c) { 保存并显示(c, 病虫防控文); }
-void 收获(上下文& c) { 保存并显示(c, 收获文); }
-void 干燥(上下文& c) { 保存并显示(c, 科学干燥文); }
-void 检测(上下文& c) { 保存并显示(c, 检测文); }
-void 包装(上下文& c) { 保存并显示(c, 包装文); }
-void 存放(上下文& c) { 保存并显示(c, 存放文); }
-
 // clang-format off
-constexpr std::array<技术主题, 13> 技术主题表 {{
-    {u"耕地选择",       u"耕地选择", u"耕地选择", &耕地选择, 耕地选择文},
-    {u"品种和种子选择", u"花生良种", u"花生良种", &花生良种, 花生良种文},
-    {u"地膜覆盖",       u"地膜覆盖", u"地膜覆盖", &地膜覆盖, 地膜覆盖文},
-    {u"种植密度和方式", u"种植",     u"种植",     &种植,     种植文},
-    {u"水分管理",       u"水分管理", u"水分管理", &水分管理, 水分管理文},
-    {u"化学除草",       u"化学除草", u"化学除草", &化学除草, 化学除草文},
-    {u"生长调控",       u"生长调控", u"生长调控", &生长调控, 生长调控文},
-    {u"病虫防控",       u"病虫防控", u"病虫防控", &病虫防控, 病虫防控文},
-    {u"及时收获",       u"收获",     u"收获",     &收获,     收获文},
-    {u"科学干燥",       u"干燥",     u"科学干燥", &干燥,     科学干燥文},
-    {u"质量检测",       u"检测",     u"检测",     &检测,     检测文},
-    {u"加工包装",       u"包装",     u"包装",     &包装,     包装文},
-    {u"安全存放",       u"存放",     u"存放",     &存放,     存放文},
+const std::array<技术主题, 13> 技术主题表 {{
+    {u"耕地选择", 耕地选择文}, {u"花生良种", 花生良种文}, {u"地膜覆盖", 地膜覆盖文}, {u"种植", 种植文},
+    {u"水分管理", 水分管理文}, {u"化学除草", 化学除草文}, {u"生长调控", 生长调控文}, {u"病虫防控", 病虫防控文},
+    {u"收获", 收获文},         {u"科学干燥", 科学干燥文}, {u"检测", 检测文},         {u"包装", 包装文},
+    {u"存放", 存放文},
 }};
 // clang-format on
 
-constexpr std::array<QStringView, 14> 技术按钮 = [] {
-    std::array<QStringView, 14> labels;
-    auto out = labels.begin();
-    for (const 技术主题& t : 技术主题表) {
-        if (out == labels.begin() + 4)
-            *out++ = u"平衡施肥";
-        *out++ = t.按钮;
-    }
-    return labels;
-}();
+const 技术主题& 主题(QStringView name)
+{
+    for (const 技术主题& t : 技术主题表)
+        if (t.名称 == name)
+            return t;
+    throw std::out_of_range("no stage text " + name.toString().toStdString());
+}

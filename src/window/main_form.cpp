@@ -1,13 +1,9 @@
 #include "window/main_form.h"
 
-#include "content/help.h"
-#include "content/topics.h"
-#include "fertiliser/recommendation.h"
+#include "commands/commands.h"
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
-#include "persistence/reset.h"
-#include "commands/import.h"
-#include "form/welcome.h"
+#include "content/welcome.h"
 #include "shell/guard.h"
 #include "window/print_commands.h"
 #include "window/user_folders.h"
@@ -113,8 +109,6 @@ const QString 按钮样式 = QStringLiteral("QPushButton { background-color: sky
 const QString 菜单样式 = QStringLiteral("QMenuBar { border: 2px inset gray; }"
                                         "QMenuBar::item:selected { border: 1px solid gray; }");
 
-// The button that runs the recommendation instead of showing a stage text.
-constexpr QStringView 平衡施肥按钮 = u"平衡施肥";
 
 struct 框架布局 {
     框架 框;
@@ -249,27 +243,10 @@ void 主界面::建菜单()
     mainmenubar_->setNativeMenuBar(false);
     mainmenubar_->setStyleSheet(菜单样式);
     master_->setMenuBar(mainmenubar_);
-    using 失败时 = 信息区::失败时;
-    struct 命令 {
-        const char16_t* 标签;
-        const char16_t* 处理;
-        std::function<void()> 做;
-        失败时 失败;
-    };
-    const std::array<命令, 5> 命令表 {{
-        {u"导入耕地参数", u"InputDataFile", [this] { InputDataFile(*this, [this] { return 选择导入文件(); }); }, 失败时::附于其后},
-        {u"恢复到初始值", u"恢复", [this] { 恢复(*this); }, 失败时::替换},
-        {u"帮助", u"helptext", [this] { auto c = 命令上下文(); helptext(c); }, 失败时::替换},
-        {u"关于", u"about", [this] { about(*this); }, 失败时::替换},
-        {u"退出", u"退出", [this] { master_->close(); }, 失败时::替换},
-    }};
-    for (const 命令& c : 命令表) {
-        QAction* action = mainmenubar_->addAction(QString::fromUtf16(c.标签));
-        action->setObjectName(QString::fromUtf16(c.处理));
-        connect(
-            action, &QAction::triggered, this,
-            [this, name = QString::fromUtf16(c.处理), body = c.做, how = c.失败] { 技术内容_->运行(name, body, how); },
-            Qt::QueuedConnection);
+    for (const 命令& c : 菜单命令()) {
+        QAction* action = mainmenubar_->addAction(c.标签.toString());
+        action->setObjectName(c.处理名.toString());
+        connect(action, &QAction::triggered, this, [this, &c] { 执行(c); }, Qt::QueuedConnection);
     }
 }
 
@@ -297,25 +274,14 @@ void 主界面::建技术框()
     grid->addWidget(title, 0, 0, 1, 7);
 
     const QFont buttonFont = 基本字体(u"华文黑体", 18, true);
-    for (size_t n = 0; n < 技术按钮.size(); ++n) {
-        const QStringView label = 技术按钮[n];
-        处理函数 handler = [](上下文& c) { 平衡施肥(c); };
-        QString name = 平衡施肥按钮.toString();
-        for (const 技术主题& t : 技术主题表)
-            if (t.按钮 == label) {
-                handler = t.处理;
-                name = t.处理名.toString();
-            }
-        auto* button = new QPushButton(label.toString(), frame);
-        button->setObjectName(label.toString());
+    const std::span<const 命令> buttons = 按钮命令();
+    for (size_t n = 0; n < buttons.size(); ++n) {
+        const 命令& c = buttons[n];
+        auto* button = new QPushButton(c.标签.toString(), frame);
+        button->setObjectName(c.标签.toString());
         设字体(button, buttonFont);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        connect(button, &QPushButton::clicked, this, [this, name, handler] {
-            运行(name, [this, handler] {
-                auto c = 命令上下文();
-                handler(c);
-            });
-        });
+        connect(button, &QPushButton::clicked, this, [this, &c] { 执行(c); });
         const int i = static_cast<int>(n);
         grid->addWidget(button, 1 + i / 7, i % 7);
     }
@@ -378,9 +344,28 @@ int 主界面::自然高(int width)
     return mainmenubar_->sizeHint().height() + 内容最小尺寸(master_->centralWidget()).height();
 }
 
-上下文 主界面::命令上下文()
+void 主界面::执行(const 命令& c)
 {
-    return 上下文{*this, [this] { 备份(*this, back_path_); }};
+    技术内容_->运行(
+        c.处理名.toString(),
+        [this, &c] {
+            命令上下文 context{{*this, [this] { 备份(*this, back_path_); }},
+                               [this] { return 选择导入文件(); },
+                               [this] { master_->close(); },
+                               [this](const 推荐结果& r) {
+                                   上次推荐_ = r;
+                                   推荐写次数_ = 技术内容_->写次数();
+                               }};
+            c.处理(context, c);
+        },
+        c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换);
+}
+
+std::optional<推荐结果> 主界面::显示着的推荐() const
+{
+    if (上次推荐_ && 技术内容_->写次数() == 推荐写次数_)
+        return 上次推荐_;
+    return std::nullopt;
 }
 
 QString 主界面::选择导入文件()

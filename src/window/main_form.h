@@ -5,6 +5,7 @@
 // A menu command runs once its menu has finished: queued, never inside the menu's
 // activation, so that a dialog's event loop cannot delete a menu under the command.
 
+#include "commands/commands.h"
 #include "form/form_port.h"
 #include "window/info_area.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -70,6 +72,9 @@ public:
     const QString& welcome_text2() const { return welcome_text2_; }
     // What the start's restore had to say (empty when the last saved values came back whole).
     const QString& 启动消息() const { return 启动消息_; }
+    // What the recommendation that the area shows recommended: the last run's, while
+    // nothing has written to the area since it wrote its report.
+    std::optional<推荐结果> 显示着的推荐() const;
 
 private:
     void 创建界面元素();
@@ -77,7 +82,8 @@ private:
     void 设字体(QWidget* w, const QFont& base);
     void 建菜单();
     void 建技术框();
-    上下文 命令上下文();
+    // Runs one command of the menu bar or a stage button through the handler guard.
+    void 执行(const 命令& c);
     QString 选择导入文件();
 
     QMainWindow* master_;
@@ -87,6 +93,8 @@ private:
     信息区* 技术内容_ = nullptr;
     QString welcome_text2_;
     QString 启动消息_;
+    std::optional<推荐结果> 上次推荐_;
+    quint64 推荐写次数_ = 0;
     // The start's message goes with the banner until a command has written.
     bool 启动消息随横幅_ = true;
     // Where the last file picked for an import lies; empty before the first in this run.

@@ -1,5 +1,5 @@
 #include "window/main_form.h"
-#include "form/welcome.h"
+#include "content/welcome.h"
 #include "print/fonts.h"
 #include "shell/geometry.h"
 #include "window/startup.h"

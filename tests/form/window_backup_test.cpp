@@ -8,7 +8,7 @@
 #include "support/test_main.h"
 #include "window/main_form.h"
 #include "window/startup.h"
-#include "form/welcome.h"
+#include "content/welcome.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,7 +4,7 @@
 //   screen_probe WIDTH HEIGHT SCALE DIR
 // starts the window on an offscreen screen of WIDTH × HEIGHT device pixels under the
 // scale factor SCALE, shows it and writes what it measured into DIR/window.json.
-#include "form/welcome.h"
+#include "content/welcome.h"
 #include "print/fonts.h"
 #include "window/info_area.h"
 #include "window/main_form.h"

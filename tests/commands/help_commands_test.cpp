@@ -1,5 +1,5 @@
+#include "commands/commands.h"
 #include "content/help.h"
-#include "content/topics.h"
 #include "form/memory_form.h"
 #include "shell/failure.h"
 #include "shell/identity.h"
@@ -52,7 +52,7 @@ private Q_SLOTS:
         const QStringList parts = 帮助.toString().split(u'\n');
         for (int i = 0; i < 14; ++i) {
             const QString number = QString::fromLatin1(std::to_string(i + 1));
-            QCOMPARE(parts[16 + 2 * i], u"    "_s + number + u"、"_s + 技术按钮[size_t(i)].toString());
+            QCOMPARE(parts[16 + 2 * i], u"    "_s + number + u"、"_s + 按钮命令()[size_t(i)].标签.toString());
         }
     }
 
@@ -99,4 +99,4 @@ private Q_SLOTS:
 };
 
 TARVO_TEST(HelpTest)
-#include "help_test.moc"
+#include "help_commands_test.moc"

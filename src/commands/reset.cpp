@@ -1,7 +1,7 @@
-#include "persistence/reset.h"
+#include "commands/reset.h"
 
 #include "form/numbers.h"
-#include "form/welcome.h"
+#include "content/welcome.h"
 #include "shell/failure.h"
 
 

@@ -1,4 +1,4 @@
-#include "form/welcome.h"
+#include "content/welcome.h"
 #include "support/test_main.h"
 
 #include <QList>

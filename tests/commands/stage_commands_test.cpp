@@ -1,3 +1,4 @@
+#include "commands/commands.h"
 #include "content/topics.h"
 #include "form/memory_form.h"
 #include "shell/failure.h"
@@ -8,11 +9,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <vector>
+#include <functional>
+#include <span>
 #include <string_view>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(处理函数)
 
 namespace {
 
@@ -43,11 +45,17 @@ bool 可用字符(char32_t c)
     return std::u32string_view(U" \n%/.，、。；：（）～㎏㎝㎡℃").find(c) != std::u32string_view::npos;
 }
 
-const 技术主题* 按标签(const QString& label)
+const 命令* 按标签(const QString& label)
 {
-    const auto it = std::find_if(技术主题表.begin(), 技术主题表.end(),
-                                 [&](const 技术主题& t) { return t.按钮 == label; });
-    return it == 技术主题表.end() ? nullptr : &*it;
+    const std::span<const 命令> rows = 按钮命令();
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const 命令& c) { return c.标签 == label; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+// A command's context on the in-memory form, with the save given.
+命令上下文 上下文于(内存表单& form, std::function<void()> save)
+{
+    return 命令上下文{{form, std::move(save)}, {}, {}, {}};
 }
 
 } // namespace
@@ -63,23 +71,66 @@ private Q_SLOTS:
             u"及时收获"_s, u"科学干燥"_s, u"质量检测"_s, u"加工包装"_s, u"安全存放"_s,
         };
         QStringList labels;
-        for (QStringView l : 技术按钮)
-            labels << l.toString();
+        for (const 命令& c : 按钮命令())
+            labels << c.标签.toString();
         QCOMPARE(labels, expected);
 
-        // The stage table is the same list without the fertiliser button, in the same order.
-        QStringList stages;
+        // Every button but 平衡施肥 is a stage that shows its text; the texts stand in the
+        // order of the buttons and each is shown by one.
+        QStringList shown, texts;
+        for (const 命令& c : 按钮命令()) {
+            QCOMPARE(c.处理 == &显示阶段, c.标签 != u"平衡施肥");
+            if (c.处理 == &显示阶段)
+                shown << c.文本.toString();
+        }
         for (const 技术主题& t : 技术主题表)
-            stages << t.按钮.toString();
-        QStringList withoutFertiliser = expected;
-        withoutFertiliser.removeAt(4);
-        QCOMPARE(stages, withoutFertiliser);
+            texts << t.文本.toString();
+        QCOMPARE(shown, texts);
+    }
+
+    // The menu bar's commands in order, with the handlers they run; the import and exit
+    // leave the information area as it is.
+    void menu()
+    {
+        QStringList labels, names, keep;
+        for (const 命令& c : 菜单命令()) {
+            labels << c.标签.toString();
+            names << c.处理名.toString();
+            if (c.保留信息)
+                keep << c.标签.toString();
+        }
+        QCOMPARE(labels, (QStringList {u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s}));
+        QCOMPARE(names, (QStringList {u"InputDataFile"_s, u"恢复"_s, u"helptext"_s, u"about"_s, u"退出"_s}));
+        QCOMPARE(keep, (QStringList {u"导入耕地参数"_s, u"退出"_s}));
+        int closed = 0;
+        内存表单 form;
+        命令上下文 c = 上下文于(form, [] {});
+        c.关闭窗口 = [&] { ++closed; };
+        菜单命令()[4].处理(c, 菜单命令()[4]);
+        QCOMPARE(closed, 1);
+    }
+
+    // 平衡施肥 hands what its report recommends to the window, and nothing when it ends
+    // with a message.
+    void recommendation_handed_on()
+    {
+        const 命令& row = *按标签(u"平衡施肥"_s);
+        内存表单 form;
+        std::vector<推荐结果> handed;
+        命令上下文 c = 上下文于(form, [] {});
+        c.已推荐 = [&](const 推荐结果& r) { handed.push_back(r); };
+        row.处理(c, row);
+        QCOMPARE(handed.size(), size_t(1));
+        QVERIFY(handed[0].有报告);
+        QCOMPARE(handed[0].用量.front().肥料, u"硫酸钾复合肥"_s);
+        form.设值(参数::速效氮, u"200"_s);
+        row.处理(c, row);
+        QCOMPARE(handed.size(), size_t(1));
     }
 
     void stage_texts_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::addColumn<处理函数>("handler");
         QTest::addColumn<QString>("handlerName");
         QTest::addColumn<QString>("textName");
         QTest::addColumn<int>("chars");
@@ -89,25 +140,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("trailLine");        // the line with trailing spaces, or 0
         QTest::addColumn<int>("trailSpaces");
         // clang-format off
-        QTest::newRow("耕地选择")       << u"耕地选择"_s       << &耕地选择 << u"耕地选择"_s << u"耕地选择"_s << 113 << 2 << 12 << QList<int>{}     << 0 << 0;
-        QTest::newRow("品种和种子选择") << u"品种和种子选择"_s << &花生良种 << u"花生良种"_s << u"花生良种"_s << 173 << 4 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("地膜覆盖")       << u"地膜覆盖"_s       << &地膜覆盖 << u"地膜覆盖"_s << u"地膜覆盖"_s << 145 << 2 << 8  << QList<int>{}     << 2 << 12;
-        QTest::newRow("种植密度和方式") << u"种植密度和方式"_s << &种植     << u"种植"_s     << u"种植"_s     << 315 << 4 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("水分管理")       << u"水分管理"_s       << &水分管理 << u"水分管理"_s << u"水分管理"_s << 319 << 6 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("化学除草")       << u"化学除草"_s       << &化学除草 << u"化学除草"_s << u"化学除草"_s << 227 << 4 << 8  << QList<int>{2, 4} << 4 << 24;
-        QTest::newRow("生长调控")       << u"生长调控"_s       << &生长调控 << u"生长调控"_s << u"生长调控"_s << 159 << 2 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("病虫防控")       << u"病虫防控"_s       << &病虫防控 << u"病虫防控"_s << u"病虫防控"_s << 151 << 3 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("及时收获")       << u"及时收获"_s       << &收获     << u"收获"_s     << u"收获"_s     << 186 << 4 << 8  << QList<int>{}     << 4 << 12;
-        QTest::newRow("科学干燥")       << u"科学干燥"_s       << &干燥     << u"干燥"_s     << u"科学干燥"_s << 181 << 4 << 8  << QList<int>{3, 4} << 0 << 0;
-        QTest::newRow("质量检测")       << u"质量检测"_s       << &检测     << u"检测"_s     << u"检测"_s     << 84  << 1 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("加工包装")       << u"加工包装"_s       << &包装     << u"包装"_s     << u"包装"_s     << 155 << 3 << 8  << QList<int>{}     << 0 << 0;
-        QTest::newRow("安全存放")       << u"安全存放"_s       << &存放     << u"存放"_s     << u"存放"_s     << 64  << 1 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("耕地选择")       << u"耕地选择"_s       << u"耕地选择"_s << u"耕地选择"_s << 113 << 2 << 12 << QList<int>{}     << 0 << 0;
+        QTest::newRow("品种和种子选择") << u"品种和种子选择"_s << u"花生良种"_s << u"花生良种"_s << 173 << 4 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("地膜覆盖")       << u"地膜覆盖"_s       << u"地膜覆盖"_s << u"地膜覆盖"_s << 145 << 2 << 8  << QList<int>{}     << 2 << 12;
+        QTest::newRow("种植密度和方式") << u"种植密度和方式"_s << u"种植"_s     << u"种植"_s     << 315 << 4 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("水分管理")       << u"水分管理"_s       << u"水分管理"_s << u"水分管理"_s << 319 << 6 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("化学除草")       << u"化学除草"_s       << u"化学除草"_s << u"化学除草"_s << 227 << 4 << 8  << QList<int>{2, 4} << 4 << 24;
+        QTest::newRow("生长调控")       << u"生长调控"_s       << u"生长调控"_s << u"生长调控"_s << 159 << 2 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("病虫防控")       << u"病虫防控"_s       << u"病虫防控"_s << u"病虫防控"_s << 151 << 3 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("及时收获")       << u"及时收获"_s       << u"收获"_s     << u"收获"_s     << 186 << 4 << 8  << QList<int>{}     << 4 << 12;
+        QTest::newRow("科学干燥")       << u"科学干燥"_s       << u"干燥"_s     << u"科学干燥"_s << 181 << 4 << 8  << QList<int>{3, 4} << 0 << 0;
+        QTest::newRow("质量检测")       << u"质量检测"_s       << u"检测"_s     << u"检测"_s     << 84  << 1 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("加工包装")       << u"加工包装"_s       << u"包装"_s     << u"包装"_s     << 155 << 3 << 8  << QList<int>{}     << 0 << 0;
+        QTest::newRow("安全存放")       << u"安全存放"_s       << u"存放"_s     << u"存放"_s     << 64  << 1 << 8  << QList<int>{}     << 0 << 0;
         // clang-format on
     }
     void stage_texts()
     {
         QFETCH(QString, label);
-        QFETCH(处理函数, handler);
         QFETCH(QString, handlerName);
         QFETCH(QString, textName);
         QFETCH(int, chars);
@@ -117,19 +167,19 @@ private Q_SLOTS:
         QFETCH(int, trailLine);
         QFETCH(int, trailSpaces);
 
-        // The button's row names the handler and the text, and holds that handler.
-        const 技术主题* row = 按标签(label);
+        // The button's row names the handler and shows the text of its name.
+        const 命令* row = 按标签(label);
         QVERIFY(row);
         QCOMPARE(row->处理名.toString(), handlerName);
-        QCOMPARE(row->文本名.toString(), textName);
-        QVERIFY(row->处理 == handler);
+        QCOMPARE(row->文本, 主题(textName).文本);
+        QVERIFY(!row->保留信息);
 
         // The handler saves while the area still shows what it showed, then replaces it.
         内存表单 form;
         form.追加(u"旧的内容"_s, 标签::无);
         QStringList seenAtSave;
-        上下文 c{form, [&] { seenAtSave << form.信息(); }};
-        handler(c);
+        命令上下文 c = 上下文于(form, [&] { seenAtSave << form.信息(); });
+        row->处理(c, *row);
         QCOMPARE(seenAtSave, QStringList{u"旧的内容"_s});
         QCOMPARE(form.片段().size(), size_t(1));
         QCOMPARE(form.片段()[0].second, 标签::tag1);
@@ -137,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(text, row->文本.toString());
 
         // A second click saves again and shows the text once.
-        handler(c);
+        row->处理(c, *row);
         QCOMPARE(seenAtSave.size(), qsizetype(2));
         QCOMPARE(seenAtSave[1], text);
         QCOMPARE(form.信息(), text);
@@ -175,7 +225,7 @@ private Q_SLOTS:
         const QString weeding = 按标签(u"化学除草"_s)->文本.toString();
         QVERIFY(weeding.contains(u"茎叶喷雾。"_s + QString(24, u' ') + u'\n'));
         for (const 技术主题& t : 技术主题表)
-            QVERIFY2(!t.文本.contains(u"。。"_s), qPrintable(t.按钮.toString()));
+            QVERIFY2(!t.文本.contains(u"。。"_s), qPrintable(t.名称.toString()));
         const QString planting = 按标签(u"种植密度和方式"_s)->文本.toString();
         const QRegularExpression density(u"每666.7㎡约播种(\\d+)穴"_s);
         int densities = 0;
@@ -190,11 +240,13 @@ private Q_SLOTS:
     // A save that fails ends every stage handler before the area is cleared.
     void failing_save_leaves_area()
     {
-        for (const 技术主题& t : 技术主题表) {
+        for (const 命令& row : 按钮命令()) {
+            if (row.处理 != &显示阶段)
+                continue;
             内存表单 form;
             form.追加(u"旧的内容"_s, 标签::tag2);
-            上下文 c{form, [] { throw 失败("backup file cannot be written"); }};
-            QVERIFY_THROWS_EXCEPTION(失败, t.处理(c));
+            命令上下文 c = 上下文于(form, [] { throw 失败("backup file cannot be written"); });
+            QVERIFY_THROWS_EXCEPTION(失败, row.处理(c, row));
             QCOMPARE(form.片段().size(), size_t(1));
             QCOMPARE(form.信息(), u"旧的内容"_s);
             QCOMPARE(form.片段()[0].second, 标签::tag2);
@@ -203,4 +255,4 @@ private Q_SLOTS:
 };
 
 TARVO_TEST(TopicsTest)
-#include "topics_test.moc"
+#include "stage_commands_test.moc"

@@ -1,4 +1,4 @@
-#include "form/welcome.h"
+#include "content/welcome.h"
 
 #include "shell/identity.h"
 

@@ -1,7 +1,7 @@
 #include "form/memory_form.h"
-#include "form/welcome.h"
+#include "content/welcome.h"
 #include "persistence/backup.h"
-#include "persistence/reset.h"
+#include "commands/reset.h"
 #include "shell/failure.h"
 #include "support/test_main.h"
 
