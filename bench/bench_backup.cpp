@@ -14,7 +14,7 @@
 namespace {
 
 QString 无事(const QString&) { return {}; }
-QString 无事(int) { return {}; }
+QString 无事(const 待同步文件&) { return {}; }
 
 void 保存(benchmark::State& state, 备份同步 calls)
 {

@@ -1,6 +1,7 @@
 #include "window/main_form.h"
 #include "persistence/backup.h"
 #include "print/fonts.h"
+#include "shell/system_error.h"
 #include "window/startup.h"
 #include "support/test_main.h"
 
@@ -186,8 +187,8 @@ private Q_SLOTS:
         QCOMPARE(root_.界面->值(参数::速效磷), u"10.0"_s);
     }
 
-    // A save that cannot be written ends the handler: the area keeps what it showed, the
-    // window stays and the next command works.
+    // A save that cannot be written ends the handler: the area shows why in place of what
+    // it showed, the window stays and the next command works.
     void failed_save_ends_only_the_handler()
     {
         QFile blocker(dir_->filePath(u"not-a-folder"_s));
@@ -196,11 +197,13 @@ private Q_SLOTS:
         root_ = 启动([this] { return dir_->filePath(u"not-a-folder/TARVO_data"_s); });
         root_.窗口->show();
         QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
-        const QString before = 信息();
         点击(u"水分管理"_s);
-        QCOMPARE(信息(), before);
+        const QString told = 信息();
+        QVERIFY2(told.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(dir_->filePath(u"not-a-folder/TARVO_data/backdata.txt"_s))))
+                     && told.contains(u"（路径中有一项不是文件夹）"_s),
+                 qPrintable(told));
         命令(u"帮助"_s)->trigger();
-        QCOMPARE(信息(), before);
+        QCOMPARE(信息(), told);
         QVERIFY(root_.窗口->isVisible());
         命令(u"关于"_s)->trigger();
         QVERIFY(信息().contains(u"版本号：V1.0"_s));
