@@ -204,8 +204,11 @@ QString 随机后缀()
 QString 链接终点(const QString& target)
 {
     QFileInfo info(target);
+    if (!info.isSymbolicLink())
+        return target;
     for (int depth = 0; depth < 40 && info.isSymbolicLink(); ++depth)
         info.setFile(info.symLinkTarget());
+    // A loop of links: the rename replaces the link itself.
     return info.isSymbolicLink() ? target : info.filePath();
 }
 

@@ -10,6 +10,7 @@
 #include "shell/native_file.h"
 #include "shell/system_error.h"
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -32,13 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray 读文件(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-bool 写文件(const QString& path, const QByteArray& bytes, qint64 ageSeconds = 0)
+bool 写旧文件(const QString& path, const QByteArray& bytes, qint64 ageSeconds)
 {
     QFile file(path);
     // Flushed before the time is set: a write at the close would change it again.
@@ -62,13 +57,6 @@ QStringList 全部值(const 表单& form)
     for (const 字段描述& d : 参数表)
         out << form.值(d.字段);
     return out;
-}
-
-QStringList 文件夹内容(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
 }
 
 QString 副本(const QString& back_path, int n = 1) { return 路径文本(未还原副本路径(back_path, n)); }
@@ -193,14 +181,14 @@ private Q_SLOTS:
         备份(saved, dir.path());
         const QString path = dir.path() + u'/' + name;
         if (kind == 0) {
-            QVERIFY(写文件(path, "[\"part", age));
+            QVERIFY(写旧文件(path, "[\"part", age));
         } else if (kind == 1) {
             QVERIFY(QDir(dir.path()).mkdir(name));
         } else {
 #ifdef Q_OS_WIN
             QSKIP("making a symbolic link needs a privilege that Windows gives administrators only");
 #endif
-            QVERIFY(写文件(outside.path() + u"/target"_s, "target", 3600));
+            QVERIFY(写旧文件(outside.path() + u"/target"_s, "target", 3600));
             QVERIFY(QFile::link(outside.path() + u"/target"_s, path));
         }
         内存表单 form;
@@ -222,7 +210,7 @@ private Q_SLOTS:
         const 内存表单 saved = 填满(u"saved"_s);
         备份(saved, dir.path());
         const QString leftover = dir.path() + u"/backdata.txt.kQzWbA"_s;
-        QVERIFY(写文件(leftover, "[", 600));
+        QVERIFY(写旧文件(leftover, "[", 600));
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         内存表单 form;
         {

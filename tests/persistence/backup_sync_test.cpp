@@ -6,6 +6,7 @@
 #include "persistence/backup.h"
 #include "shell/failure.h"
 #include "shell/system_error.h"
+#include "support/files.h"
 #include "support/test_main.h"
 
 #include "backup_helper/killed_save_forms.h"
@@ -24,12 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray 读文件(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
 
 内存表单 填满(const QString& text)
 {

@@ -5,6 +5,7 @@
 #include "shell/guard.h"
 #include "shell/system_error.h"
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -49,19 +50,6 @@ QByteArray 行(const std::map<int, QByteArray>& changes = {}, qsizetype n = 参�
     while (items.size() < n)
         items << "\"extra\"";
     return '[' + items.mid(0, n).join(", ") + ']';
-}
-
-QByteArray 读文件(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-void 写文件(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList 全部值(const 表单& form)
@@ -146,7 +134,8 @@ QString 满盘保存(const QString& folder, const QByteArray& old, QString& skip
     }
     QTemporaryDir keep;
     const QString oldFile = keep.path() + u"/old"_s;
-    写文件(oldFile, old);
+    if (!写文件(oldFile, old))
+        return u"<the old file could not be written>"_s;
     const QString script = uR"sh(mount -t tmpfs -o size=64k tmpfs "$1" || exit 10
 cp "$2" "$1/backdata.txt" || exit 11
 dd if=/dev/zero of="$1/fill" bs=1k 2>/dev/null
@@ -322,7 +311,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, resaved);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        写文件(备份文件路径(dir.path()), 行({{序号(field), item}}));
+        QVERIFY(写文件(备份文件路径(dir.path()), 行({{序号(field), item}})));
         内存表单 form;
         还原(form, dir.path());
         QCOMPARE(form.值(field), text);
@@ -398,7 +387,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         if (kind == 0)
-            写文件(备份文件路径(dir.path()), bytes);
+            QVERIFY(写文件(备份文件路径(dir.path()), bytes));
         if (kind == 2)
             QVERIFY(QDir(dir.path()).mkdir(u"backdata.txt"_s));
         内存表单 form = 填满(u"x"_s);
@@ -424,7 +413,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        写文件(备份文件路径(dir.path()), bytes);
+        QVERIFY(写文件(备份文件路径(dir.path()), bytes));
         内存表单 form = 填满(u"x"_s);
         const 还原报告 report = 读回备份(form, dir.path());
         QVERIFY(report.情况 == 还原情况::已还原);
@@ -452,7 +441,7 @@ private Q_SLOTS:
         std::map<int, QByteArray> changes;
         for (int i = 0; i < 参数个数; ++i)
             changes[i] = '"' + QByteArray::number(i) + '"';
-        写文件(备份文件路径(dir.path()), 行(changes, items));
+        QVERIFY(写文件(备份文件路径(dir.path()), 行(changes, items)));
         内存表单 form;
         if (items < 参数个数)
             QVERIFY_THROWS_EXCEPTION(失败, 还原(form, dir.path()));

@@ -2,6 +2,7 @@
 // every way out, and the reader that opens regular files only.
 #include "shell/native_file.h"
 #include "shell/system_error.h"
+#include "support/files.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -24,25 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray 读文件(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-bool 写文件(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList 文件夹内容(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
 
 enum class 填法 { 字节, 设备, 路径 };
 
