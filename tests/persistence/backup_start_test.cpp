@@ -7,6 +7,7 @@
 #include "persistence/backup_json.h"
 #include "persistence/backup_start.h"
 #include "shell/diagnostic.h"
+#include "shell/failure.h"
 #include "shell/native_file.h"
 #include "shell/system_error.h"
 #include "support/child_process.h"
@@ -342,6 +343,63 @@ private Q_SLOTS:
         QCOMPARE(文件夹内容(dir.path()), (QStringList{u"backdata-unrestored.txt"_s, u"backdata.txt"_s}));
     }
 
+    // A damaged file that can be kept neither at start nor by the save is never replaced:
+    // the save fails and says so. Here the data folder is read-only (Linux), or another
+    // program holds the file without sharing at start and at the save (Windows).
+    void file_that_cannot_be_kept_is_not_replaced()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = 备份文件路径(dir.path());
+        const QByteArray bytes = 编码备份(填满(u"old"_s)).chopped(1);
+        QVERIFY(写文件(file, bytes));
+        内存表单 form;
+        QString message, said;
+        const auto 保存 = [&] {
+            try {
+                备份(填满(u"new"_s), dir.path());
+            } catch (const 告知失败& e) {
+                said = e.消息;
+            }
+        };
+#ifdef Q_OS_WIN
+        QProcess locker;
+        QVERIFY2(启动子进程(locker, QStringLiteral(BACKUP_HELPER), {u"lock"_s, file, u"4000"_s}), qPrintable(locker.errorString()));
+        while (locker.bytesAvailable() == 0)
+            QVERIFY2(locker.waitForReadyRead(30000), "the locking process did not open the file");
+        message = 启动还原(form, dir.path());
+        保存();
+        QVERIFY(locker.waitForFinished(30000));
+        QCOMPARE(locker.exitCode(), 0);
+        const QString why = u"第一次保存之前，原文件会保留为%1。"_s.arg(副本(dir.path()));
+        const QString cannot = u"不能改名为%1（"_s.arg(副本(dir.path()));
+#else
+        const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), 只读));
+        {
+            无特权 guard;
+            if (!guard.权限生效()) {
+                QFile::setPermissions(dir.path(), 只读 | QFile::WriteOwner);
+                QSKIP("file permissions do not bind here");
+            }
+            message = 启动还原(form, dir.path());
+            保存();
+        }
+        QFile::setPermissions(dir.path(), 只读 | QFile::WriteOwner);
+        const QString cannot = u"不能另存为%1：不能在文件夹%2中新建临时文件（没有访问权限）"_s.arg(副本(dir.path()), 路径文本(dir.path()));
+        const QString why = u"原文件暂时没有保留下来，因为%1；第一次保存之前会再试，不能保留时保存不会覆盖它。"_s.arg(cannot);
+#endif
+        QVERIFY2(message.startsWith(未恢复前缀.toString() + u"备份文件"_s + 路径文本(file)) && message.endsWith(why), qPrintable(message));
+        QVERIFY2(said.startsWith(u"保存失败：上次启动时未能恢复的备份文件%1要先保留下来，但%2"_s.arg(路径文本(file), cannot)), qPrintable(said));
+        QVERIFY2(said.endsWith(u"为了不丢掉其中的数据，没有用新的值覆盖它；刚才输入的值还没有保存。"_s), qPrintable(said));
+        QCOMPARE(读文件(file), bytes);
+        QCOMPARE(文件夹内容(dir.path()), QStringList{u"backdata.txt"_s});
+        // Once it can be kept, the next save keeps it and goes through.
+        备份(填满(u"new"_s), dir.path());
+        QCOMPARE(读文件(未还原副本路径(dir.path())), bytes);
+        QCOMPARE(读文件(file), 编码备份(填满(u"new"_s)));
+    }
+
     // What is no file the save wrote is passed over without waiting and without reading it
     // into memory, and said; each start runs in a program of its own.
     void odd_things_in_the_file_place_data()
@@ -370,7 +428,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString file = 备份文件路径(dir.path());
-        qint64 inode = 0;
+        [[maybe_unused]] qint64 inode = 0; // of the file, where the system has inodes
         if (kind == 0) {
 #ifdef Q_OS_UNIX
             QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
