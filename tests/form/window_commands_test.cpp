@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 // The commands through the real window: buttons and menu commands clicked, fields typed
@@ -198,9 +200,14 @@ private Q_SLOTS:
         root_.窗口->show();
         QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
         点击(u"水分管理"_s);
+#ifdef Q_OS_WIN
+        const QString 不是文件夹的原因 = Windows错误原因(3); // ERROR_PATH_NOT_FOUND
+#else
+        const QString 不是文件夹的原因 = 错误原因(ENOTDIR);
+#endif
         const QString told = 信息();
         QVERIFY2(told.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(dir_->filePath(u"not-a-folder/TARVO_data/backdata.txt"_s))))
-                     && told.contains(u"（路径中有一项不是文件夹）"_s),
+                     && told.contains(u"（%1）"_s.arg(不是文件夹的原因)),
                  qPrintable(told));
         命令(u"帮助"_s)->trigger();
         QCOMPARE(信息(), told);

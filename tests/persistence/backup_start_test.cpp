@@ -94,7 +94,7 @@ struct 启动结果 {
         p.kill();
     const QByteArray said = p.readAllStandardOutput();
     const qsizetype line = said.indexOf('\n');
-    out.消息 = QString::fromUtf8(said.left(line));
+    out.消息 = QString::fromUtf8(said.left(line)).trimmed(); // a line break on Windows is CR LF
     out.保存 = said.mid(line + 1);
     return out;
 }
@@ -371,6 +371,7 @@ private Q_SLOTS:
         保存();
         QVERIFY(locker.waitForFinished(30000));
         QCOMPARE(locker.exitCode(), 0);
+        const QString opening = u"不能读出备份文件"_s;
         const QString why = u"第一次保存之前，原文件会保留为%1。"_s.arg(副本(dir.path()));
         const QString cannot = u"不能改名为%1（"_s.arg(副本(dir.path()));
 #else
@@ -386,10 +387,11 @@ private Q_SLOTS:
             保存();
         }
         QFile::setPermissions(dir.path(), 只读 | QFile::WriteOwner);
+        const QString opening = u"备份文件"_s;
         const QString cannot = u"不能另存为%1：不能在文件夹%2中新建临时文件（没有访问权限）"_s.arg(副本(dir.path()), 路径文本(dir.path()));
         const QString why = u"原文件暂时没有保留下来，因为%1；第一次保存之前会再试，不能保留时保存不会覆盖它。"_s.arg(cannot);
 #endif
-        QVERIFY2(message.startsWith(未恢复前缀.toString() + u"备份文件"_s + 路径文本(file)) && message.endsWith(why), qPrintable(message));
+        QVERIFY2(message.startsWith(未恢复前缀.toString() + opening + 路径文本(file)) && message.endsWith(why), qPrintable(message));
         QVERIFY2(said.startsWith(u"保存失败：上次启动时未能恢复的备份文件%1要先保留下来，但%2"_s.arg(路径文本(file), cannot)), qPrintable(said));
         QVERIFY2(said.endsWith(u"为了不丢掉其中的数据，没有用新的值覆盖它；刚才输入的值还没有保存。"_s), qPrintable(said));
         QCOMPARE(读文件(file), bytes);

@@ -462,7 +462,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("a folder named backdata.txt") << 故障::文件夹 << u"这是一个文件夹，不是文件"_s;
         QTest::newRow("a link into a folder that is gone") << 故障::断链 << u"文件或文件夹不存在"_s;
+#ifdef Q_OS_WIN
+        QTest::newRow("no data folder") << 故障::无文件夹 << Windows错误原因(3); // ERROR_PATH_NOT_FOUND
+#else
         QTest::newRow("no data folder") << 故障::无文件夹 << u"文件或文件夹不存在"_s;
+#endif
         QTest::newRow("a read-only data folder") << 故障::只读 << u"没有访问权限"_s;
         QTest::newRow("the file-size limit") << 故障::限长 << u"文件太大"_s;
         QTest::newRow("a full disk") << 故障::满盘 << u"磁盘空间不足"_s;

@@ -212,10 +212,10 @@ private Q_SLOTS:
         }
         std::optional<无特权> guard;
         if (kind == 5) {
+            if (!无特权().权限生效())
+                QSKIP("file permissions do not bind here");
             QVERIFY(QFile::setPermissions(path, {}));
             guard.emplace();
-            if (!guard->权限生效())
-                QSKIP("file permissions do not bind here");
         }
         const 读出 read = 读普通文件(path, 100);
         guard.reset();
