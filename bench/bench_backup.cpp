@@ -1,7 +1,6 @@
 // One save of the form (encode + synced atomic replace of backdata.txt + sync of the data
 // folder) and one restore, each reported as the median over repetitions. Two more saves
-// show what the syncs cost: without the folder's sync, and without any sync (as the save
-// was before it synced anything itself; QSaveFile's own sync is still there).
+// show what the syncs cost: without the folder's sync, and without any sync.
 // The folder is made beside the working directory, on the disk that the build is on.
 #include "form/memory_form.h"
 #include "persistence/backup.h"
@@ -14,7 +13,7 @@
 namespace {
 
 QString 无事(const QString&) { return {}; }
-QString 无事(int) { return {}; }
+QString 无事(const 待同步文件&) { return {}; }
 
 void 保存(benchmark::State& state, 备份同步 calls)
 {

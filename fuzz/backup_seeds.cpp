@@ -1,6 +1,7 @@
 // Writes the seed corpus of fuzz_backup into the folder given: the saved files of random
 // forms (every kind of code unit, lone surrogates, long texts, numbers across the double
-// range), of the start values, and a few hand-edited or damaged ones.
+// range), of the start values, and a few hand-edited or damaged ones (a BOM and NULs after
+// the array, bytes that are not UTF-8).
 #include "form/memory_form.h"
 #include "persistence/backup.h"
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
              QByteArray(R"(["\u5e7f\u897f", 85, true, null, [1, 2.50, {"k": "v"}], -0, 6E1, NaN, -Infinity, Inf])"),
              QByteArray("[\"\xe5\xb9\xbf\xe8\xa5\xbf\", \"\\ud800\", \"a\\udfffb\", \"\\uDD5C\\uD83E\"]"),
              QByteArray(" [ \"a\" ,\t\"b\" ]\r\n"),
+             "\xef\xbb\xbf" + start + QByteArray("\r\n\0\0", 4),
+             QByteArray("[\"\xb9\xe3\xce\xf7\", \"a\xe4\xb8\", \"\xed\xa0\x80\"]"),
          })
         ok = ok && 存(edited);
     return ok ? 0 : 1;

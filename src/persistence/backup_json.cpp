@@ -2,6 +2,9 @@
 
 #include "form/numbers.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <limits>
 
 void 写JSON字符串(QByteArray& out, const QString& text)
@@ -61,7 +64,9 @@ public:
         if (读文档())
             out.项 = std::move(项_);
         else
-            out.原因 = QStringLiteral("byte %1: %2").arg(p_ - 头_).arg(QLatin1StringView(错_));
+            out.原因 = 空_ ? QStringLiteral("文件中没有内容") : QStringLiteral("第 %1 字节：%2").arg(p_ - 头_).arg(QStringView(余下为空() ? u"文件到这里就结束了（可能没有写完）" : 错_));
+        out.空 = 空_;
+        out.乱码项 = std::move(乱码项_);
         return out;
     }
 
@@ -69,7 +74,9 @@ private:
     const char* const 头_;
     const char* p_;
     const char* const 尾_;
-    const char* 错_ = "";
+    const char16_t* 错_ = u"";
+    bool 空_ = false; // nothing but white space and NULs
+    std::vector<int> 乱码项_;
 
     std::vector<QString> 项_;
     std::vector<char> 栈_;    // the open containers, '[' or '{'; the first is the top array
@@ -77,7 +84,7 @@ private:
     std::vector<bool> 有项_;  // per nested container: holds a value already
     bool 键后_ = false;       // an object key was just written
 
-    bool 错(const char* what)
+    bool 错(const char16_t* what)
     {
         错_ = what;
         return false;
@@ -105,11 +112,30 @@ private:
         return true;
     }
 
+    // Nothing but NULs from p_ on: the end of a file cut short, as a power cut leaves it.
+    bool 余下为空() const { return std::all_of(p_, 尾_, [](char c) { return c == '\0'; }); }
+
+    // White space and NULs: a file system that lost the end of a write after a power cut
+    // fills it with NULs, and editors add a line break.
+    void 尾部空白()
+    {
+        while (p_ != 尾_ && (*p_ == '\0' || *p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
+            ++p_;
+    }
+
     bool 读文档()
     {
+        // The byte-order mark that Notepad puts before UTF-8.
+        if (尾_ - p_ >= 3 && std::string_view(p_, 3) == "\xef\xbb\xbf")
+            p_ += 3;
         空白();
-        if (到尾() || *p_ != '[')
-            return 错("not an array");
+        if (到尾() || *p_ != '[') {
+            const char* here = p_;
+            尾部空白();
+            空_ = 到尾();
+            p_ = here;
+            return 错(u"内容不是以“[”开始的列表");
+        }
         ++p_;
         栈_.push_back('[');
         bool 刚开 = true;
@@ -124,7 +150,7 @@ private:
             }
             if (!刚开) {
                 if (到尾() || *p_ != ',')
-                    return 错(闭 == ']' ? "expected ',' or ']'" : "expected ',' or '}'");
+                    return 错(闭 == ']' ? u"这里应当是“,”或“]”" : u"这里应当是“,”或“}”");
                 ++p_;
                 空白();
             }
@@ -132,12 +158,12 @@ private:
             if (栈_.back() == '{') {
                 QString key;
                 if (到尾() || *p_ != '"')
-                    return 错("expected a key");
+                    return 错(u"这里应当是带引号的键名");
                 if (!字符串(key))
                     return false;
                 空白();
                 if (到尾() || *p_ != ':')
-                    return 错("expected ':'");
+                    return 错(u"这里应当是“:”");
                 ++p_;
                 空白();
                 值前();
@@ -146,7 +172,7 @@ private:
                 键后_ = true;
             }
             if (到尾())
-                return 错("expected a value");
+                return 错(u"这里应当还有一项");
             if (*p_ == '[' || *p_ == '{') {
                 打开(*p_);
                 ++p_;
@@ -156,9 +182,9 @@ private:
             if (!标量())
                 return false;
         }
-        空白();
+        尾部空白();
         if (!到尾())
-            return 错("text after the array");
+            return 错(u"列表后面还有别的内容");
         return true;
     }
 
@@ -188,25 +214,25 @@ private:
         if (词("NaN")) {
         } else if (词("Inf")) {
             if (!到尾() && *p_ == 'i' && !词("inity"))
-                return 错("invalid value");
+                return 错(u"不是有效的值");
         } else {
             if (到尾())
-                return 错("invalid value");
+                return 错(u"不是有效的值");
             if (*p_ == '0')
                 ++p_;
             else if (!数字串())
-                return 错("invalid value");
+                return 错(u"不是有效的值");
             if (!到尾() && *p_ == '.') {
                 ++p_;
                 if (!数字串())
-                    return 错("expected a digit after the point");
+                    return 错(u"小数点后面应当是数字");
             }
             if (!到尾() && (*p_ == 'e' || *p_ == 'E')) {
                 ++p_;
                 if (!到尾() && (*p_ == '+' || *p_ == '-'))
                     ++p_;
                 if (!数字串())
-                    return 错("expected an exponent");
+                    return 错(u"指数应当是数字");
             }
         }
         return 放(数项文本(std::string_view(start, static_cast<size_t>(p_ - start))));
@@ -219,17 +245,17 @@ private:
         const char* run = p_; // raw bytes since the last escape, read as UTF-8
         for (;;) {
             if (到尾())
-                return 错("unterminated string");
+                return 错(u"字符串没有结束");
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"' || c == '\\') {
-                out += QString::fromUtf8(run, p_ - run);
+                文字(out, run, p_);
                 if (c == '"') {
                     ++p_;
                     return true;
                 }
                 ++p_;
                 if (到尾())
-                    return 错("unterminated string");
+                    return 错(u"字符串没有结束");
                 switch (*p_++) {
                 case '"': out += u'"'; break;
                 case '\\': out += u'\\'; break;
@@ -243,7 +269,7 @@ private:
                     char16_t unit = 0;
                     for (int k = 0; k < 4; ++k, ++p_) {
                         if (到尾())
-                            return 错("unterminated string");
+                            return 错(u"字符串没有结束");
                         const char h = *p_;
                         int v = 0;
                         if (h >= '0' && h <= '9')
@@ -253,7 +279,7 @@ private:
                         else if (h >= 'A' && h <= 'F')
                             v = h - 'A' + 10;
                         else
-                            return 错("invalid \\u escape");
+                            return 错(u"\\u 后面应当是四位十六进制数");
                         unit = static_cast<char16_t>(unit * 16 + v);
                     }
                     out += QChar(unit);
@@ -261,15 +287,31 @@ private:
                 }
                 default:
                     --p_;
-                    return 错("invalid escape");
+                    return 错(u"无效的转义符");
                 }
                 run = p_;
             } else if (c < 0x20) {
-                return 错("control character in a string");
+                return 错(u"字符串中有控制字符");
             } else {
                 ++p_;
             }
         }
+    }
+
+    // Raw bytes of a string, read as UTF-8. What is not UTF-8 (a hand edit saved in another
+    // code page) reads as U+FFFD, and the item is noted.
+    void 文字(QString& out, const char* from, const char* to)
+    {
+        const QByteArrayView run(from, to - from);
+        if (std::all_of(run.begin(), run.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            out += QLatin1StringView(run);
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        out += utf8.decode(run);
+        const int item = static_cast<int>(项_.size());
+        if (utf8.hasError() && (乱码项_.empty() || 乱码项_.back() != item))
+            乱码项_.push_back(item);
     }
 
     bool 放(const QString& text)

@@ -9,7 +9,10 @@
 // character above U+FFFF, and a lone surrogate (pasted text can carry one, and the save
 // writes it as it stands) comes back as that same unit, so that whatever the save writes
 // reads back to the same texts. Bytes outside ASCII (a hand-edited file) are read as
-// UTF-8. The reader keeps no recursion: nesting depth costs heap, not stack.
+// UTF-8, and what is not UTF-8 reads as U+FFFD. What editors and file systems add to a
+// whole file is taken too: a UTF-8 byte-order mark before the array (Notepad), white
+// space and NULs after it (a line break; the zeros that a power cut can leave at the end).
+// The reader keeps no recursion: nesting depth costs heap, not stack.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -33,7 +36,11 @@ struct 备份项 {
     // those words, a nested array or object as its JSON text written the save's way
     // (", " and ": " as separators, strings escaped, numbers by 数项文本).
     std::optional<std::vector<QString>> 项;
-    // Why not, with the byte offset: "byte 17: unterminated string".
+    // Why not, in Chinese, with the byte offset: "第 17 字节：字符串没有结束".
     QString 原因;
+    // The bytes hold nothing but white space and NULs (原因 says so).
+    bool 空 = false;
+    // The items (from 0) whose strings hold bytes that are not UTF-8, in ascending order.
+    std::vector<int> 乱码项;
 };
 备份项 解码备份(QByteArrayView bytes);

@@ -8,21 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
-
 bool 是残留名(QStringView name)
 {
-    static const std::array<QString, 2> 前缀 {QStringLiteral("backdata.txt."), QStringLiteral("backdata-unrestored.txt.")};
-    for (const QString& prefix : 前缀) {
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-            continue;
-        bool letters = true;
-        for (const QChar c : name.sliced(prefix.size()))
-            letters = letters && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
-        if (letters)
-            return true;
-    }
-    return false;
+    const qsizetype point = name.size() - 7;
+    if (point < 0 || name[point] != u'.')
+        return false;
+    for (const QChar c : name.sliced(point + 1))
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    const QStringView file = name.first(point);
+    return file == u"backdata.txt" || 未还原副本号(file) > 0;
 }
 
 int 清理残留(const QString& back_path, const QDateTime& now)
@@ -48,20 +43,27 @@ QString 启动还原(表单& form, const QString& back_path)
 {
     清理残留(back_path);
     const 还原报告 report = 读回备份(form, back_path);
-    const QString folder = QStringLiteral("data folder \"%1\": backdata.txt ").arg(back_path);
-    const QString file = 路径文本(备份文件路径(back_path));
-    switch (report.情况) {
-    case 还原情况::未还原:
-        诊断(QStringLiteral("还原"), folder + report.原因 + QStringLiteral("; the form keeps its start values"));
-        return 未恢复前缀.toString()
-            + QStringLiteral("备份文件%1不能读出（%2），表单显示初始值。").arg(file, report.原因);
-    case 还原情况::不全:
-        诊断(QStringLiteral("还原"), folder + report.原因 + QStringLiteral("; the other fields keep their start values"));
-        return 未恢复前缀.toString()
-            + QStringLiteral("备份文件%1不完整（%2），其余各项显示初始值。").arg(file, report.原因);
-    case 还原情况::已还原:
-    case 还原情况::无文件:
+    if (report.原因.isEmpty())
+        return {};
+    QString message = 未恢复前缀.toString() + report.原因;
+    switch (report.留存) {
+    case 留存方式::不必:
+        break;
+    case 留存方式::复制:
+    case 留存方式::改名:
+        try {
+            const QString copy = 路径文本(留存未还原(back_path, report));
+            message += report.留存 == 留存方式::改名 ? QStringLiteral("原文件已改名为%1。").arg(copy)
+                                                    : QStringLiteral("原文件已保留为%1。").arg(copy);
+        } catch (const 留存失败& e) {
+            message += QStringLiteral("原文件暂时没有保留下来，因为%1；第一次保存之前会再试，不能保留时保存不会覆盖它。")
+                           .arg(e.说明);
+        }
+        break;
+    case 留存方式::保存前:
+        message += QStringLiteral("第一次保存之前，原文件会保留为%1。").arg(路径文本(下一个未还原副本(back_path)));
         break;
     }
-    return {};
+    诊断(QStringLiteral("还原"), message);
+    return message;
 }

@@ -9,10 +9,10 @@
 #include <QString>
 #include <QStringView>
 
-// A save writes a temporary file beside the one it replaces, named by QSaveFile: the
-// file's name, a point and six random ASCII letters (Qt 6: QTemporaryFileName takes
-// them from A-Z and a-z), "backdata.txt.kQzWbA". A save that was killed (or a power cut)
-// leaves it behind. The same holds for the copy backdata-unrestored.txt.
+// A save writes a temporary file beside the one it replaces (shell/native_file.h): the
+// file's name, a point and six ASCII letters, "backdata.txt.kQzWbA". A save that was killed
+// (or a power cut) leaves it behind. The same holds for the numbered copies of files that
+// could not be restored, "backdata-unrestored-3.txt.AbCdEf".
 bool 是残留名(QStringView name);
 
 // A leftover younger than this may belong to another instance of the program that is
@@ -24,11 +24,13 @@ inline constexpr qint64 残留保留秒 = 60;
 // touched; a file that cannot be removed (a read-only folder) stays. Gives how many went.
 int 清理残留(const QString& back_path, const QDateTime& now = QDateTime::currentDateTimeUtc());
 
-// The start's restore: 清理残留, then 读回备份. A file that could not be restored, or
-// holds fewer than 35 items, gives one line on stderr naming the data folder and why, and
-// the message that the window shows below the welcome text: "上次保存的数据未能完全恢复："
-// and what happened, where and why. Empty when there is nothing to say. Never throws for
-// what it finds in the folder.
+// The start's restore: 清理残留, then 读回备份. When the file could not be restored wholly,
+// the message that the window shows below the welcome text (and one line on stderr):
+// "上次保存的数据未能完全恢复：", what was found, where and why, and where the file is kept:
+// a file that the restore could not read wholly is kept now as a numbered copy (or moved
+// there, when it is too large to read), unless the newest copy holds the same bytes; one
+// that cannot be read now is kept by the first save. Empty when there is nothing to say.
+// Never throws for what it finds in the folder.
 QString 启动还原(表单& form, const QString& back_path);
 
 // The fixed words that begin the start's message.

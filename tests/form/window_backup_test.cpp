@@ -4,6 +4,7 @@
 #include "form/memory_form.h"
 #include "persistence/backup.h"
 #include "shell/diagnostic.h"
+#include "shell/system_error.h"
 #include "support/random_form.h"
 #include "support/test_main.h"
 #include "window/main_form.h"
@@ -137,7 +138,8 @@ private Q_SLOTS:
         诊断截获 lines;
         主窗口 root = 启动([&] { return dir.path(); });
         QCOMPARE(lines.行().size(), 1);
-        QVERIFY2(lines.行()[0].startsWith(u"TARVO: 还原: data folder \"%1\": backdata.txt is not a JSON array"_s.arg(dir.path())),
+        QVERIFY2(lines.行()[0].startsWith(u"TARVO: 还原: 上次保存的数据未能完全恢复：备份文件%1不是本程序保存的格式"_s.arg(
+                     路径文本(备份文件路径(dir.path())))),
                  qPrintable(lines.行()[0]));
         QCOMPARE(编码备份(*root.界面), saved);
     }

@@ -1,6 +1,7 @@
 #include "window/main_form.h"
 #include "persistence/backup.h"
 #include "print/fonts.h"
+#include "shell/system_error.h"
 #include "window/startup.h"
 #include "support/test_main.h"
 #include "user_home.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -256,8 +259,8 @@ private Q_SLOTS:
         QVERIFY(!folders.contains(program.path()));
     }
 
-    // A save that cannot be written ends the handler: the area keeps what it showed, the
-    // window stays and the next command works.
+    // A save that cannot be written ends the handler: the area shows why in place of what
+    // it showed, the window stays and the next command works.
     void failed_save_ends_only_the_handler()
     {
         QFile blocker(dir_->filePath(u"not-a-folder"_s));
@@ -266,11 +269,24 @@ private Q_SLOTS:
         root_ = 启动([this] { return dir_->filePath(u"not-a-folder/TARVO_data"_s); });
         root_.窗口->show();
         QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
-        const QString before = 信息();
         点击(u"水分管理"_s);
+<<<<<<< HEAD
         QCOMPARE(信息(), before);
         执行(u"帮助"_s);
         QCOMPARE(信息(), before);
+=======
+#ifdef Q_OS_WIN
+        const QString 不是文件夹的原因 = Windows错误原因(3); // ERROR_PATH_NOT_FOUND
+#else
+        const QString 不是文件夹的原因 = 错误原因(ENOTDIR);
+#endif
+        const QString told = 信息();
+        QVERIFY2(told.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(dir_->filePath(u"not-a-folder/TARVO_data/backdata.txt"_s))))
+                     && told.contains(u"（%1）"_s.arg(不是文件夹的原因)),
+                 qPrintable(told));
+        命令(u"帮助"_s)->trigger();
+        QCOMPARE(信息(), told);
+>>>>>>> i15-restore
         QVERIFY(root_.窗口->isVisible());
         执行(u"关于"_s);
         QVERIFY(信息().contains(u"版本号：V1.0"_s));

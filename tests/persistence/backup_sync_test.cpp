@@ -5,6 +5,8 @@
 #include "form/memory_form.h"
 #include "persistence/backup.h"
 #include "shell/failure.h"
+#include "shell/system_error.h"
+#include "support/files.h"
 #include "support/test_main.h"
 
 #include "backup_helper/killed_save_forms.h"
@@ -16,15 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray 读文件(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
 
 内存表单 填满(const QString& text)
 {
@@ -45,15 +45,13 @@ struct 记录 {
 };
 记录 记;
 
-QString 记文件(int handle)
+QString 记文件(const 待同步文件& synced)
 {
     ++记.文件次数;
-    QFile file;
-    if (file.open(handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.seek(0))
-        记.同步时内容 = file.readAll();
+    记.同步时内容 = 读文件(synced.路径);
     if (记.文件失败)
-        return u"Input/output error"_s;
-    return 系统同步().文件(handle);
+        return u"读写磁盘时出错"_s;
+    return 系统同步().文件(synced);
 }
 
 QString 记文件夹(const QString& folder)
@@ -61,7 +59,7 @@ QString 记文件夹(const QString& folder)
     ++记.文件夹次数;
     记.文件夹 = folder;
     if (记.文件夹失败)
-        return u"Input/output error"_s;
+        return u"读写磁盘时出错"_s;
     return 系统同步().文件夹(folder);
 }
 
@@ -99,13 +97,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("fileFails");
         QTest::addColumn<bool>("kept"); // the old file is still in place
-        QTest::newRow("the written file's sync fails") << true << true;
-        QTest::newRow("the folder's sync fails after the replace") << false << false;
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("the written file's sync fails") << true << true << u"上次保存的数据完好，刚才输入的值还没有保存"_s;
+        QTest::newRow("the folder's sync fails after the replace") << false << false << u"新的值已经替换了上次保存的数据"_s;
     }
     void failed_sync()
     {
         QFETCH(bool, fileFails);
         QFETCH(bool, kept);
+        QFETCH(QString, meaning);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const 内存表单 old = 填满(u"old"_s);
@@ -115,7 +115,14 @@ private Q_SLOTS:
             换入 calls;
             记.文件失败 = fileFails;
             记.文件夹失败 = !fileFails;
-            QVERIFY_THROWS_EXCEPTION(失败, 备份(form, dir.path()));
+            QString said;
+            try {
+                备份(form, dir.path());
+            } catch (const 告知失败& e) {
+                said = e.消息;
+            }
+            QVERIFY2(said.startsWith(u"保存失败：备份文件%1"_s.arg(路径文本(备份文件路径(dir.path())))), qPrintable(said));
+            QVERIFY2(said.contains(u"写到磁盘上（读写磁盘时出错）"_s) && said.contains(meaning), qPrintable(said));
             QCOMPARE(记.文件夹次数, fileFails ? 0 : 1);
         }
         QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(kept ? old : form));
@@ -156,7 +163,8 @@ private Q_SLOTS:
         if (saver.exitCode() != 2 && said.contains("PTRACE"))
             QSKIP("strace cannot trace here");
         QCOMPARE(saver.exitCode(), 2);
-        QVERIFY2(said.contains("cannot sync"), said.constData());
+        QVERIFY2(said.startsWith("保存失败：") && said.contains("写到磁盘上（读写磁盘时出错（输入/输出错误））"),
+                 said.constData());
         QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(kept ? old : 长表单()));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backdata.txt"_s});
     }
@@ -169,8 +177,13 @@ private Q_SLOTS:
         QFile file(dir.path() + u"/f"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write("x") == 1 && file.flush());
-        QCOMPARE(系统同步().文件(file.handle()), QString());
-        QVERIFY(!系统同步().文件(-1).isEmpty());
+#ifdef Q_OS_WIN
+        const qintptr handle = _get_osfhandle(file.handle());
+#else
+        const qintptr handle = file.handle();
+#endif
+        QCOMPARE(系统同步().文件({handle, file.fileName()}), QString());
+        QVERIFY(!系统同步().文件({-1, file.fileName()}).isEmpty());
 #ifndef Q_OS_WIN
         QVERIFY(!系统同步().文件夹(dir.path() + u"/gone"_s).isEmpty());
 #endif

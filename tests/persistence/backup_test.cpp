@@ -3,7 +3,9 @@
 #include "persistence/backup.h"
 #include "shell/failure.h"
 #include "shell/guard.h"
+#include "shell/system_error.h"
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -49,19 +52,6 @@ QByteArray 行(const std::map<int, QByteArray>& changes = {}, qsizetype n = 参�
     return '[' + items.mid(0, n).join(", ") + ']';
 }
 
-QByteArray 读文件(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-void 写文件(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QStringList 全部值(const 表单& form)
 {
     QStringList out;
@@ -78,6 +68,101 @@ QStringList 全部值(const 表单& form)
     return form;
 }
 
+
+enum class 故障 { 文件夹, 断链, 无文件夹, 只读, 限长, 满盘 };
+
+// The save in a process under a file-size limit of 100 bytes, which makes the write fail
+// part-way; its message. skip says why this system cannot run it.
+QString 限长保存(const 表单& form, const QString& folder, QString& skip)
+{
+#ifdef Q_OS_UNIX
+    Q_UNUSED(skip);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return u"<no pipe>"_s;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray said = "<saved>";
+        try {
+            备份(form, folder);
+        } catch (const 告知失败& e) {
+            said = e.消息.toUtf8();
+        } catch (...) {
+            said = "<another error>";
+        }
+        const bool written = write(pipeEnds[1], said.constData(), static_cast<size_t>(said.size())) == said.size();
+        _exit(written ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return QString::fromUtf8(said);
+#else
+    Q_UNUSED(form);
+    Q_UNUSED(folder);
+    skip = u"no per-process file-size limit on this system"_s;
+    return {};
+#endif
+}
+
+// The save of the long form onto a small file system that is full: a tmpfs of 64 KiB
+// mounted on folder in a mount namespace of its own (unshare), holding the old file and one
+// that fills the rest. The old file must be whole afterwards and nothing else left behind;
+// the save's message. skip says why this system cannot run it.
+QString 满盘保存(const QString& folder, const QByteArray& old, QString& skip)
+{
+#ifdef Q_OS_LINUX
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+    if (unshare.isEmpty()) {
+        skip = u"unshare is not installed"_s;
+        return {};
+    }
+    QProcess probe;
+    probe.start(unshare, {u"-rm"_s, u"true"_s});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
+        skip = u"no mount namespace may be made here"_s;
+        return {};
+    }
+    QTemporaryDir keep;
+    const QString oldFile = keep.path() + u"/old"_s;
+    if (!写文件(oldFile, old))
+        return u"<the old file could not be written>"_s;
+    const QString script = uR"sh(mount -t tmpfs -o size=64k tmpfs "$1" || exit 10
+cp "$2" "$1/backdata.txt" || exit 11
+dd if=/dev/zero of="$1/fill" bs=1k 2>/dev/null
+"$3" save-once "$1"
+code=$?
+cmp -s "$2" "$1/backdata.txt" || exit 12
+[ "$(ls -A "$1" | tr '\n' ' ')" = "backdata.txt fill " ] || exit 13
+exit $code)sh"_s;
+    QProcess saver;
+    saver.start(unshare, {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, folder, oldFile, QStringLiteral(BACKUP_HELPER)});
+    if (!saver.waitForFinished(60000))
+        return u"<the save on a full disk did not end>"_s;
+    const QString said = QString::fromUtf8(saver.readAllStandardError()).trimmed();
+    if (saver.exitCode() == 10) {
+        skip = u"no small file system may be mounted here: "_s + said;
+        return {};
+    }
+    if (saver.exitCode() != 2)
+        return u"<exit code %1: %2>"_s.arg(saver.exitCode()).arg(said);
+    return said;
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(old);
+    skip = u"a small file system is mounted for this on Linux only"_s;
+    return {};
+#endif
+}
 
 } // namespace
 
@@ -226,7 +311,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, resaved);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        写文件(备份文件路径(dir.path()), 行({{序号(field), item}}));
+        QVERIFY(写文件(备份文件路径(dir.path()), 行({{序号(field), item}})));
         内存表单 form;
         还原(form, dir.path());
         QCOMPARE(form.值(field), text);
@@ -291,7 +376,9 @@ private Q_SLOTS:
         QTest::newRow("object without colon") << 0 << 行({{6, R"({"a" 1})"}});
         QTest::newRow("unclosed nested array") << 0 << 行({{6, "[1, 2"}});
         QTest::newRow("mismatched brackets") << 0 << 行({{6, "[1}"}});
-        QTest::newRow("byte-order mark") << 0 << "\xef\xbb\xbf" + 起始行;
+        QTest::newRow("NUL and more after the array") << 0 << 起始行 + QByteArray("\0\0x", 3);
+        QTest::newRow("byte-order mark twice") << 0 << "\xef\xbb\xbf\xef\xbb\xbf" + 起始行;
+        QTest::newRow("byte-order mark of UTF-16") << 0 << "\xff\xfe" + 起始行;
     }
     void unreadable_file_changes_nothing()
     {
@@ -300,12 +387,40 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         if (kind == 0)
-            写文件(备份文件路径(dir.path()), bytes);
+            QVERIFY(写文件(备份文件路径(dir.path()), bytes));
         if (kind == 2)
             QVERIFY(QDir(dir.path()).mkdir(u"backdata.txt"_s));
         内存表单 form = 填满(u"x"_s);
         还原(form, dir.path());
         QCOMPARE(全部值(form), 全部值(填满(u"x"_s)));
+    }
+
+    // A whole file as an editor or a file system may leave it restores wholly.
+    void whole_file_with_what_editors_add_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray 原 = 行({{0, R"("\u5e7f\u897f")"}, {6, R"("plot")"}});
+        QTest::newRow("byte-order mark (Notepad)") << "\xef\xbb\xbf" + 原;
+        QTest::newRow("CRLF after") << 原 + "\r\n";
+        QTest::newRow("LF after") << 原 + "\n";
+        QTest::newRow("spaces and tabs after") << 原 + "  \t ";
+        QTest::newRow("NULs after (a power cut)") << 原 + QByteArray(4096, '\0');
+        QTest::newRow("NULs and line breaks mixed") << 原 + QByteArray("\r\n\0\0\n\0", 6);
+        QTest::newRow("byte-order mark, CRLF and NULs") << "\xef\xbb\xbf" + 原 + "\r\n" + QByteArray(10, '\0');
+    }
+    void whole_file_with_what_editors_add()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(写文件(备份文件路径(dir.path()), bytes));
+        内存表单 form = 填满(u"x"_s);
+        const 还原报告 report = 读回备份(form, dir.path());
+        QVERIFY(report.情况 == 还原情况::已还原);
+        QCOMPARE(report.原因, QString());
+        QVERIFY(report.留存 == 留存方式::不必);
+        QCOMPARE(编码备份(form), 行({{0, R"("\u5e7f\u897f")"}, {6, R"("plot")"}}));
+        QCOMPARE(form.值(参数::省), u"广西"_s);
     }
 
     void array_length_data()
@@ -326,7 +441,7 @@ private Q_SLOTS:
         std::map<int, QByteArray> changes;
         for (int i = 0; i < 参数个数; ++i)
             changes[i] = '"' + QByteArray::number(i) + '"';
-        写文件(备份文件路径(dir.path()), 行(changes, items));
+        QVERIFY(写文件(备份文件路径(dir.path()), 行(changes, items)));
         内存表单 form;
         if (items < 参数个数)
             QVERIFY_THROWS_EXCEPTION(失败, 还原(form, dir.path()));
@@ -339,80 +454,115 @@ private Q_SLOTS:
         }
     }
 
-    void save_into_a_missing_folder_fails()
+    // Every failed save is told in the window's words: what failed, where, the system's
+    // reason, and that the last saved plot is whole; what was in the file's place stays.
+    void save_failure_is_told_data()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY_THROWS_EXCEPTION(失败, 备份(内存表单(), dir.path() + u"/gone"_s));
-        QVERIFY(!QFile::exists(dir.path() + u"/gone"_s));
+        QTest::addColumn<故障>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder named backdata.txt") << 故障::文件夹 << u"这是一个文件夹，不是文件"_s;
+        QTest::newRow("a link into a folder that is gone") << 故障::断链 << u"文件或文件夹不存在"_s;
+#ifdef Q_OS_WIN
+        QTest::newRow("no data folder") << 故障::无文件夹 << Windows错误原因(3); // ERROR_PATH_NOT_FOUND
+#else
+        QTest::newRow("no data folder") << 故障::无文件夹 << u"文件或文件夹不存在"_s;
+#endif
+        QTest::newRow("a read-only data folder") << 故障::只读 << u"没有访问权限"_s;
+        QTest::newRow("the file-size limit") << 故障::限长 << u"文件太大"_s;
+        QTest::newRow("a full disk") << 故障::满盘 << u"磁盘空间不足"_s;
     }
-
-    // A click whose save fails ends there: nothing new is shown and the old file stays.
-    void read_only_folder_ends_the_handler()
+    void save_failure_is_told()
     {
+        QFETCH(故障, fault);
+        QFETCH(QString, reason);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QString folder = tmp.path() + u"/data"_s;
-        QVERIFY(QDir().mkpath(folder));
+        const QString file = 备份文件路径(folder);
         const 内存表单 old = 填满(u"old"_s);
-        备份(old, folder);
-        const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
-        QVERIFY(QFile::setPermissions(tmp.path(), 只读 | QFile::WriteOwner));
-        QVERIFY(QFile::setPermissions(folder, 只读));
-
-        内存表单 form;
-        form.追加(u"shown before"_s, 标签::tag1);
-        bool finished = true;
-        {
-            无特权 guard;
-            if (!guard.权限生效())
-                QSKIP("file permissions do not bind here");
-            finished = 守护(u"耕地选择"_s, [&] {
-                备份(form, folder);
-                form.清空();
-                form.追加(u"stage text"_s, 标签::tag1);
-            });
+        if (fault != 故障::无文件夹)
+            QVERIFY(QDir().mkpath(folder));
+        if (fault == 故障::文件夹) {
+            QVERIFY(QDir(folder).mkdir(u"backdata.txt"_s));
+        } else if (fault == 故障::断链) {
+#ifdef Q_OS_WIN
+            QSKIP("making a symbolic link needs a privilege that Windows gives administrators only");
+#endif
+            QVERIFY(QFile::link(tmp.path() + u"/gone/backdata.txt"_s, file));
+        } else if (fault != 故障::无文件夹) {
+            备份(old, folder);
         }
-        QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
-        QVERIFY(!finished);
-        QCOMPARE(form.信息(), u"shown before"_s);
-        QCOMPARE(读文件(备份文件路径(folder)), 编码备份(old));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"backdata.txt"_s});
+        const 内存表单 form;
+        QString said;
+        const auto 保存 = [&] {
+            try {
+                备份(form, folder);
+            } catch (const 告知失败& e) {
+                said = e.消息;
+            }
+        };
+        switch (fault) {
+        case 故障::只读: {
+            const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+            QVERIFY(QFile::setPermissions(tmp.path(), 只读 | QFile::WriteOwner));
+            QVERIFY(QFile::setPermissions(folder, 只读));
+            {
+                无特权 guard;
+                if (!guard.权限生效()) {
+                    QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
+                    QSKIP("file permissions do not bind here");
+                }
+                保存();
+            }
+            QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
+            break;
+        }
+        case 故障::限长:
+        case 故障::满盘: {
+            QString skip;
+            said = fault == 故障::限长 ? 限长保存(form, folder, skip) : 满盘保存(folder, 编码备份(old), skip);
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+            break;
+        }
+        default: 保存(); break;
+        }
+        QVERIFY2(said.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(file))), qPrintable(said));
+        QVERIFY2(said.contains(u"（%1）"_s.arg(reason)), qPrintable(said));
+        QVERIFY2(said.endsWith(u"。上次保存的数据完好，刚才输入的值还没有保存。"_s), qPrintable(said));
+        switch (fault) {
+        case 故障::文件夹: QVERIFY(QFileInfo(file).isDir()); break;
+        case 故障::断链: QVERIFY(QFileInfo(file).isSymLink() && !QFileInfo::exists(file)); break;
+        case 故障::无文件夹: QVERIFY(!QFileInfo::exists(folder)); break;
+        case 故障::满盘: break; // checked where the small disk was
+        default: QCOMPARE(读文件(file), 编码备份(old));
+        }
+        if (QFileInfo(folder).isDir() && fault != 故障::满盘)
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList{u"backdata.txt"_s});
     }
 
-    // A file-size limit makes the write fail part-way, as a full disk does.
-    void write_failure_keeps_the_old_file()
+    // A click whose save fails ends there: nothing new is shown but the message.
+    void failed_save_ends_the_handler()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const 内存表单 old = 填满(u"old"_s);
-        备份(old, dir.path());
-        const 内存表单 form;
-#ifdef Q_OS_UNIX
-        const pid_t pid = fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{100, 100};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            try {
+        QVERIFY(QDir(dir.path()).mkdir(u"backdata.txt"_s));
+        内存表单 form;
+        form.追加(u"shown before"_s, 标签::tag1);
+        QStringList told;
+        const bool finished = 守护(
+            u"耕地选择"_s,
+            [&] {
                 备份(form, dir.path());
-            } catch (const 失败&) {
-                _exit(0);
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(1); // the save reported success
-        }
-        int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
-#else
-        QSKIP("no per-process file-size limit on this system to make a write fail part-way");
-#endif
-        QCOMPARE(读文件(备份文件路径(dir.path())), 编码备份(old));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backdata.txt"_s});
+                form.清空();
+                form.追加(u"stage text"_s, 标签::tag1);
+            },
+            [&](const QString& message) { told << message; });
+        QVERIFY(!finished);
+        QCOMPARE(form.信息(), u"shown before"_s);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(u"保存失败："_s), qPrintable(told[0]));
     }
 
     // A process that saves two forms in turn is killed at random moments (SIGKILL, or

@@ -3,6 +3,9 @@
 //                                 ever, writing one byte to stdout after each finished save
 //   backup_helper save-once DIR   saves the long form into DIR once; exit code 0 when saved,
 //                                 2 with the reason on stderr when the save failed
+//   backup_helper start DIR       the start's restore from DIR into a form at its start
+//                                 values: writes the start's message, a line break and the
+//                                 save of the form as it then stands to stdout
 //   backup_helper hold FILE MS    opens FILE without delete or write sharing, as a sync
 //                                 client or virus scanner does, writes one byte to stdout,
 //                                 holds it MS milliseconds and exits (Windows only)
@@ -10,6 +13,7 @@
 //                                 can open it at all, as a sync client's lock does
 #include "killed_save_forms.h"
 #include "persistence/backup.h"
+#include "persistence/backup_start.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -58,6 +62,14 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (args.size() == 3 && args[1] == u"start") {
+        内存表单 form;
+        const QByteArray said = 启动还原(form, args[2]).toUtf8() + '\n' + 编码备份(form);
+        return std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stdout) == static_cast<size_t>(said.size())
+                && std::fflush(stdout) == 0
+            ? 0
+            : 3;
+    }
 #ifdef Q_OS_WIN
     if (args.size() == 4 && (args[1] == u"hold" || args[1] == u"lock")) {
         const std::wstring path = args[2].toStdWString();
@@ -73,6 +85,6 @@ int main(int argc, char** argv)
         return 0;
     }
 #endif
-    std::fputs("usage: backup_helper save-loop DIR | save-once DIR | hold FILE MS | lock FILE MS\n", stderr);
+    std::fputs("usage: backup_helper save-loop DIR | save-once DIR | start DIR | hold FILE MS | lock FILE MS\n", stderr);
     return 1;
 }
