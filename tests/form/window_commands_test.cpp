@@ -270,11 +270,6 @@ private Q_SLOTS:
         root_.窗口->show();
         QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
         点击(u"水分管理"_s);
-<<<<<<< HEAD
-        QCOMPARE(信息(), before);
-        执行(u"帮助"_s);
-        QCOMPARE(信息(), before);
-=======
 #ifdef Q_OS_WIN
         const QString 不是文件夹的原因 = Windows错误原因(3); // ERROR_PATH_NOT_FOUND
 #else
@@ -284,9 +279,8 @@ private Q_SLOTS:
         QVERIFY2(told.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(dir_->filePath(u"not-a-folder/TARVO_data/backdata.txt"_s))))
                      && told.contains(u"（%1）"_s.arg(不是文件夹的原因)),
                  qPrintable(told));
-        命令(u"帮助"_s)->trigger();
+        执行(u"帮助"_s);
         QCOMPARE(信息(), told);
->>>>>>> i15-restore
         QVERIFY(root_.窗口->isVisible());
         执行(u"关于"_s);
         QVERIFY(信息().contains(u"版本号：V1.0"_s));
