@@ -13,13 +13,8 @@
 #include <atomic>
 #include <cerrno>
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
+#include "shell/windows_api.h"
+#ifndef Q_OS_WIN
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>

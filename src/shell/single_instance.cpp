@@ -16,13 +16,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "shell/windows_api.h"
 
 namespace {
 

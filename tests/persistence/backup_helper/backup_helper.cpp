@@ -22,13 +22,7 @@
 #include <cstdio>
 #include <exception>
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "shell/windows_api.h"
 
 namespace {
 bool 报告()
