@@ -57,23 +57,15 @@ struct 中止 {
 
 } // namespace
 
-批表头::批表头(std::vector<格> firstRow) : 首行_(std::move(firstRow))
+批表头::批表头(std::vector<格> firstRow) : 导入_(std::move(firstRow))
 {
-    const std::vector<表头键> keys = 表头(首行_);
-    std::vector<格> keyList;
-    keyList.reserve(keys.size());
-    for (const 表头键& k : keys)
-        keyList.push_back(k.键);
-    const auto matched = 匹配(keyList);
-    for (size_t i = 0; i < matched.size(); ++i)
-        if (matched[i])
-            导入列_[i] = keys[*matched[i]].列;
     // Of two columns for one typed field the right-hand one counts, as the import takes the
     // right-hand one of two columns with one heading.
-    for (size_t c = 0; c < 首行_.size(); ++c) {
-        if (首行_[c].类() != 格类::文本)
+    const std::vector<格>& 首行 = 导入_.首行();
+    for (size_t c = 0; c < 首行.size(); ++c) {
+        if (首行[c].类() != 格类::文本)
             continue;
-        const QString text = 去空白(首行_[c].显示());
+        const QString text = 去空白(首行[c].显示());
         for (size_t f = 0; f < 输入项.size(); ++f)
             if (是输入列名(输入项[f], text))
                 输入列_[f] = c;
@@ -83,13 +75,14 @@ struct 中止 {
 bool 批表头::有已知列() const
 {
     const auto set = [](const auto& column) { return column.has_value(); };
-    return std::any_of(导入列_.begin(), 导入列_.end(), set) || std::any_of(输入列_.begin(), 输入列_.end(), set);
+    return std::any_of(导入_.导入列().begin(), 导入_.导入列().end(), set)
+        || std::any_of(输入列_.begin(), 输入列_.end(), set);
 }
 
 size_t 批表头::所需列数() const
 {
     size_t need = 3;
-    for (const auto& column : 导入列_)
+    for (const auto& column : 导入_.导入列())
         if (column)
             need = std::max(need, *column + 1);
     for (const auto& column : 输入列_)
@@ -100,37 +93,10 @@ size_t 批表头::所需列数() const
 
 void 批表头::填表(表单& form, const std::vector<格>& row) const
 {
-    // The one-plot sheet has as many columns as row 1 or this row, whichever is wider.
-    const size_t n = std::max(首行_.size(), row.size());
-    if (n > 2) {
-        // The header layout, whose matching depends on row 1 alone (columns beyond row 1
-        // have empty headings, which match nothing).
-        for (size_t i = 0; i < 导入列_.size(); ++i)
-            form.设值(第(static_cast<int>(i)), 导入列_[i] ? 格之(row, *导入列_[i]).显示() : 缺失);
-    } else {
-        // One or two columns: the import reads such a sheet as a key/value list, so the
-        // sheet goes through ws_data as the import's reader would give it.
-        表摘要 sheet;
-        sheet.行数 = 2;
-        sheet.列数 = static_cast<int>(n);
-        sheet.首行 = 首行_;
-        sheet.首行.resize(n);
-        sheet.次行 = row;
-        sheet.次行.resize(n);
-        if (!sheet.次行[0].空的())
-            sheet.首列.emplace_back(2, sheet.次行[0]);
-        if (n == 2 && !sheet.次行[1].空的())
-            sheet.次列.emplace_back(2, sheet.次行[1]);
-        try {
-            if (const std::optional<表数据> data = ws_data(sheet)) {
-                const std::array<QString, 导入项数> values = 导入值(*data);
-                for (size_t i = 0; i < values.size(); ++i)
-                    form.设值(第(static_cast<int>(i)), values[i]);
-            }
-        } catch (const 失败&) {
-            // The import ends without a change, and so the fields keep their values.
-        }
-    }
+    // Where the import would change nothing, the fields keep their values.
+    if (const auto values = 导入_.导入值(row))
+        for (size_t i = 0; i < values->size(); ++i)
+            form.设值(第(static_cast<int>(i)), (*values)[i]);
     for (size_t f = 0; f < 输入项.size(); ++f)
         if (输入列_[f])
             form.设值(输入项[f], 格之(row, *输入列_[f]).显示());
@@ -214,7 +180,7 @@ QStringList 输出列名()
     if (!header)
         return {2, QStringLiteral("工作表是空的，没有列名：%1").arg(QDir::toNativeSeparators(input)), 0};
     if (!writer)
-        return {2, QStringLiteral("打开的表无数据！"), 0};
+        return {2, 无数据消息, 0};
     try {
         plots->完成();
         plots.reset();

@@ -45,9 +45,7 @@ public:
     size_t 所需列数() const;
 
 private:
-    std::vector<格> 首行_;
-    // In the header layout (more than two columns): the column of each import name.
-    std::array<std::optional<size_t>, 导入项数> 导入列_{};
+    首行导入 导入_;
     std::array<std::optional<size_t>, 输入项.size()> 输入列_{};
 };
 

@@ -4,7 +4,9 @@
 #include "shell/failure.h"
 #include "shell/system_error.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 const QString 无数据消息 = QStringLiteral("打开的表无数据！");
 
@@ -86,6 +88,52 @@ std::array<QString, 导入项数> 导入值(const 表数据& data)
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = matched[i] ? data.data_dict.value(data.key_list[*matched[i]]).显示() : 缺失;
     return values;
+}
+
+首行导入::首行导入(std::vector<格> firstRow) : 首行_(std::move(firstRow))
+{
+    const std::vector<表头键> keys = 表头(首行_);
+    std::vector<格> keyList;
+    keyList.reserve(keys.size());
+    for (const 表头键& k : keys)
+        keyList.push_back(k.键);
+    const auto matched = 匹配(keyList);
+    for (size_t i = 0; i < matched.size(); ++i)
+        if (matched[i])
+            导入列_[i] = keys[*matched[i]].列;
+}
+
+std::optional<std::array<QString, 导入项数>> 首行导入::导入值(const std::vector<格>& row) const
+{
+    static const 格 空{};
+    // The one-plot sheet has as many columns as row 1 or this row, whichever is wider.
+    const size_t n = std::max(首行_.size(), row.size());
+    if (n > 2) {
+        // The header layout, whose matching depends on row 1 alone (columns beyond row 1
+        // have empty headings, which match nothing).
+        std::array<QString, 导入项数> values;
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = 导入列_[i] ? (*导入列_[i] < row.size() ? row[*导入列_[i]] : 空).显示() : 缺失;
+        return values;
+    }
+    // One or two columns: a key/value list, read as the reader gives such a sheet.
+    表摘要 sheet;
+    sheet.行数 = 2;
+    sheet.列数 = static_cast<int>(n);
+    sheet.首行 = 首行_;
+    sheet.首行.resize(n);
+    sheet.次行 = row;
+    sheet.次行.resize(n);
+    if (n > 0 && !sheet.次行[0].空的())
+        sheet.首列.emplace_back(2, sheet.次行[0]);
+    if (n == 2 && !sheet.次行[1].空的())
+        sheet.次列.emplace_back(2, sheet.次行[1]);
+    try {
+        if (const std::optional<表数据> data = ws_data(sheet))
+            return ::导入值(*data);
+    } catch (const 两列同名&) {
+    }
+    return std::nullopt;
 }
 
 void InputDataFile(表单& form, const std::function<QString()>& 选择文件)

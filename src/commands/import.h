@@ -57,6 +57,27 @@ std::array<std::optional<size_t>, 导入项数> 匹配(const std::vector<格>& k
 // shows it, "--" for a name that no key matches.
 std::array<QString, 导入项数> 导入值(const 表数据& data);
 
+// A sheet of row 1 and one row below it, as the import reads it: what a sheet of many
+// plots, one to a row, gives for each of them. Row 1 is matched once.
+class 首行导入 {
+public:
+    explicit 首行导入(std::vector<格> firstRow);
+
+    // The values that the import of the sheet of row 1 and this row puts into items 0 to
+    // 27; nothing where that import would change no field (a sheet of two columns with
+    // equal headings, or one without data).
+    std::optional<std::array<QString, 导入项数>> 导入值(const std::vector<格>& row) const;
+
+    // In the header layout (row 1 wider than two columns): the column (from 0) that gives
+    // each item its value, none where no heading holds the item's name.
+    const std::array<std::optional<size_t>, 导入项数>& 导入列() const { return 导入列_; }
+    const std::vector<格>& 首行() const { return 首行_; }
+
+private:
+    std::vector<格> 首行_;
+    std::array<std::optional<size_t>, 导入项数> 导入列_{};
+};
+
 // The message for a sheet without data.
 extern const QString 无数据消息;
 // The fixed words that begin the message of an import that failed.
