@@ -1,5 +1,7 @@
 #include "form/print_document.h"
 
+#include "form/numbers.h"
+
 #include "shell/identity.h"
 
 #include <array>
@@ -23,7 +25,7 @@ QString 日期文本(QDate date)
 
 bool 已填(const QString& value)
 {
-    const QString t = value.trimmed();
+    const QString t = 去空白(value);
     return !t.isEmpty() && t != 缺失;
 }
 
@@ -36,12 +38,12 @@ bool 已填(const QString& value)
     QStringList place;
     for (参数 f : 位置字段)
         if (已填(form.值(f)))
-            place << form.值(f).trimmed();
+            place << 去空白(form.值(f));
     out.地块 = QStringLiteral("地块：") + place.join(u' ');
 
     QStringList where;
     for (参数 f : 坐标字段) {
-        const QString v = form.值(f).trimmed();
+        const QString v = 去空白(form.值(f));
         if (已填(v) && v != 描述(f).初值)
             where << 描述(f).标题.toString() + u'：' + v;
     }
@@ -60,7 +62,7 @@ bool 已填(const QString& value)
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     out.正文 = text.split(u'\n');
-    while (!out.正文.isEmpty() && out.正文.last().trimmed().isEmpty())
+    while (!out.正文.isEmpty() && 是空白文本(out.正文.last()))
         out.正文.removeLast();
     return out;
 }
@@ -73,7 +75,7 @@ QString 页脚(int page, int pages)
 QString 建议文件名(const 表单& form, QDate date)
 {
     const QString plot = form.值(参数::地块);
-    QString base = 已填(plot) ? plot.trimmed() : app_name;
+    QString base = 已填(plot) ? 去空白(plot) : app_name;
     // What Windows refuses in a name (and "/" everywhere), control characters included.
     for (QChar& c : base)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"<>:\"/\\|?*").contains(c))

@@ -1,5 +1,7 @@
 #include "xlsx/dates.h"
 
+#include "xlsx/xml_scan.h"
+
 #include "shell/failure.h"
 
 #include <QDate>
@@ -134,10 +136,7 @@ int 位数(std::string_view text, size_t& i, size_t n)
 
 QString ISO日期(std::string_view text)
 {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '\t'))
-        text.remove_suffix(1);
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\r' || text.front() == '\t'))
-        text.remove_prefix(1);
+    text = 去XML空白(text);
     size_t i = 0;
     QDate day;
     bool 有日 = false;

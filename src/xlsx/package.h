@@ -157,11 +157,7 @@ inline QString 文(std::string_view s) { return QString::fromUtf8(s.data(), stat
 // allowed; anything else throws 失败 ("bad <what>: ...").
 inline int 读非负(std::string_view text, const char* what)
 {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
+    text = 去XML空白(text);
     int v = -1;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < 0)

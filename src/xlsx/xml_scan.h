@@ -131,3 +131,15 @@ private:
     std::string_view 文本_;
     std::string 解码文_;
 };
+
+// XML's white space (space, tab, line feed, carriage return) taken off both ends: how a
+// number or a date written in an attribute or a cell is read.
+inline std::string_view 去XML空白(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
