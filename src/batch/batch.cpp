@@ -50,7 +50,8 @@ QString 规范文件名(const QString& path)
 }
 
 // The end of a run before its last row, with what the user is told.
-struct 中止 {
+struct 中止 : 失败 {
+    中止(int code, const QString& message) : 失败(message.toStdString()), 退出码(code), 消息(message) {}
     int 退出码;
     QString 消息;
 };

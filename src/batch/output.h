@@ -5,6 +5,9 @@
 // the output only when it is complete; until then, and after any failure, the output is
 // as it was before the run.
 
+#include "form/parameters.h"
+#include "shell/failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "form/parameters.h"
-
 // A failed write: the disk is full, the folder cannot be written, the rename failed.
-struct 写出失败 {
+struct 写出失败 : 失败 {
+    explicit 写出失败(const QString& reason) : 失败(reason.toStdString()), 原因(reason) {}
     QString 原因;
 };
 
