@@ -1,6 +1,7 @@
 #include "shell/geometry.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 窗口几何 计算几何(int screenWidth, int screenHeight)
@@ -35,14 +36,48 @@ int 放入(int pos, int extent, int low, int high)
     const int roomW = std::max(1, available.width() - frame.left() - frame.right());
     const int roomH = std::max(1, available.height() - frame.top() - frame.bottom());
 
-    窗口安排 out{{roomW, roomH, 0, 0}, 最小字体百分比};
-    for (int percent = 最大字体百分比; percent >= 最小字体百分比; percent -= 字体百分比步长) {
+    // The content measured at one font factor: its natural size, and the window it takes
+    // when that fits.
+    struct 量度 {
+        int 宽, 高;
+        std::optional<窗口几何> 窗口;
+    };
+    const auto 量 = [&](int percent) {
         const int naturalW = content.自然宽(percent);
         const int w = std::min(std::max(specified.宽, naturalW), roomW);
         const int naturalH = content.自然高(percent, w);
-        if (naturalW <= roomW && naturalH <= roomH) {
-            out = {{w, std::min(std::max(specified.高, naturalH), roomH), 0, 0}, percent};
-            break;
+        量度 m{naturalW, naturalH, std::nullopt};
+        if (naturalW <= roomW && naturalH <= roomH)
+            m.窗口 = 窗口几何{w, std::min(std::max(specified.高, naturalH), roomH), 0, 0};
+        return m;
+    };
+    // Each measure lays the whole window out: at full size first, which is all a screen of
+    // the usual size needs; else at the factor that the room suggests (the content scales
+    // with its fonts, save for fixed margins), then a step up or down at a time from there,
+    // so that the largest factor that fits is found in two or three measures, not nine.
+    窗口安排 out{{roomW, roomH, 0, 0}, 最小字体百分比};
+    const 量度 full = 量(最大字体百分比);
+    if (full.窗口) {
+        out = {*full.窗口, 最大字体百分比};
+    } else {
+        const double room = std::min(static_cast<double>(roomW) / std::max(1, full.宽),
+                                     static_cast<double>(roomH) / std::max(1, full.高));
+        int percent = static_cast<int>(room * 100) / 字体百分比步长 * 字体百分比步长;
+        percent = std::clamp(percent, 最小字体百分比, 最大字体百分比 - 字体百分比步长);
+        if (const auto first = 量(percent).窗口) {
+            out = {*first, percent};
+            for (int up = percent + 字体百分比步长; up < 最大字体百分比; up += 字体百分比步长) {
+                const auto larger = 量(up).窗口;
+                if (!larger)
+                    break;
+                out = {*larger, up};
+            }
+        } else {
+            for (int down = percent - 字体百分比步长; down >= 最小字体百分比; down -= 字体百分比步长)
+                if (const auto smaller = 量(down).窗口) {
+                    out = {*smaller, down};
+                    break;
+                }
         }
     }
     窗口几何& g = out.几何;

@@ -150,6 +150,32 @@ void 主界面::创建界面元素()
     建菜单();
     stack->addWidget(分隔线(central));
 
+    建参数框(central);
+
+    stack->addWidget(分隔线(central));
+    建技术框();
+
+    技术内容_ = new 信息区(central);
+    技术内容_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    技术内容_->setMaximumHeight(技术内容_->sizeHint().height());
+    stack->addSpacing(2);
+    stack->addWidget(技术内容_, 1);
+    stack->addSpacing(2);
+    stack->addStretch(0);
+    技术内容_->尺寸改变 = [this](int w) { 运行(QStringLiteral("resize"), [this, w] { resize(w); }); };
+
+}
+
+void 主界面::还原()
+{
+    // Leftovers of cut-short saves are cleared away first; a missing or damaged backup file
+    // leaves the start values, and what the start found is kept for the welcome text.
+    守护(QStringLiteral("还原"), [this] { 启动消息_ = 启动还原(*this, back_path_); });
+}
+
+void 主界面::建参数框(QWidget* central)
+{
+    auto* stack = static_cast<QVBoxLayout*>(central->layout());
     // clang-format off
     const std::array<框架布局, 3> 布局 {{
         {框架::位置参数, u"位置参数", 10, 200, {20, 25, 25, 25, 25, 25, 25, 30, 30, 20}, 基本字体(u"宋体", 14, true)},
@@ -218,21 +244,6 @@ void 主界面::创建界面元素()
         stack->addWidget(frame);
     }
 
-    stack->addWidget(分隔线(central));
-    建技术框();
-
-    技术内容_ = new 信息区(central);
-    技术内容_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    技术内容_->setMaximumHeight(技术内容_->sizeHint().height());
-    stack->addSpacing(2);
-    stack->addWidget(技术内容_, 1);
-    stack->addSpacing(2);
-    stack->addStretch(0);
-    技术内容_->尺寸改变 = [this](int w) { 运行(QStringLiteral("resize"), [this, w] { resize(w); }); };
-
-    // The last saved values, once leftovers of cut-short saves are cleared away; a missing or
-    // damaged backup file leaves the start values.
-    守护(QStringLiteral("还原"), [this] { 启动消息_ = 启动还原(*this, back_path_); });
 }
 
 void 主界面::建菜单()

@@ -24,9 +24,13 @@ class 打印命令;
 
 class 主界面 final : public QFrame, public 表单 {
 public:
-    // Builds the form into the master window and restores the last saved values from the
-    // backup file in back_path; a failed restore leaves the start values.
+    // Builds the form into the master window, every field at its start value.
     主界面(QMainWindow* master, QString back_path);
+
+    // Restores the last saved values from the backup file in back_path (start-up does, once,
+    // before the window shows); a failed restore leaves the start values and is told below
+    // the welcome text.
+    void 还原();
 
     // The form port.
     QString 值(参数 field) const override;
@@ -81,6 +85,7 @@ private:
     QFont 字体(const char16_t* family, int points, bool bold) const;
     void 设字体(QWidget* w, const QFont& base);
     void 建菜单();
+    void 建参数框(QWidget* central);
     void 建技术框();
     // Runs one command of the menu bar or a stage button through the handler guard.
     void 执行(const 命令& c);

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <utility>
+
 主窗口 启动(const std::function<QString()>& 找数据文件夹)
 {
     auto window = std::make_unique<QMainWindow>();
@@ -19,25 +21,31 @@
     const QRect available = screen ? screen->availableGeometry() : s;
     const QString back_path = 找数据文件夹();
     auto* form = new 主界面(window.get(), back_path);
+    form->还原();
     window->setWindowTitle(app_name);
 
     // The frame that the window system puts around the client area, known once the
     // native window exists (none on a window system without decorations).
     window->winId();
     const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    // The natural height also sets the information area's minimum for its width and fonts:
+    // measured last for the window that is taken, it needs no measure again.
+    std::pair<int, int> measured{-1, -1};
     const 内容量尺 content{
         [form](int percent) {
             form->设字体百分比(percent);
             return form->自然宽();
         },
-        [form](int percent, int width) {
+        [form, &measured](int percent, int width) {
             form->设字体百分比(percent);
+            measured = {percent, width};
             return form->自然高(width);
         },
     };
     const 窗口安排 a = 安排窗口(s.size(), available.translated(-s.topLeft()), frame, content);
     form->设字体百分比(a.字体百分比);
-    form->自然高(a.几何.宽); // the information area's minimum for the chosen width
+    if (measured != std::pair(a.字体百分比, a.几何.宽))
+        form->自然高(a.几何.宽); // the information area's minimum for the chosen width
     window->resize(a.几何.宽, a.几何.高);
     window->move(s.x() + a.几何.x, s.y() + a.几何.y);
     return {std::move(window), form};

@@ -91,10 +91,10 @@ private Q_SLOTS:
             << u"1366x768+0+0"_s << 100 << QList<int>{100};
         QTest::newRow("1024x768: 70 %")
             << QSize(1024, 768) << QRect(0, 0, 1024, 768) << none << QSize(1400, 600) << never << 0
-            << u"980x460+22+154"_s << 70 << QList<int>{100, 95, 90, 85, 80, 75, 70};
+            << u"980x460+22+154"_s << 70 << QList<int>{100, 70, 75};
         QTest::newRow("1280x720, taskbar and frame: kept inside the available part")
             << QSize(1280, 720) << QRect(0, 0, 1280, 680) << windows << QSize(1400, 700) << never << 0
-            << u"1260x630+4+11"_s << 90 << QList<int>{100, 95, 90};
+            << u"1260x630+4+11"_s << 90 << QList<int>{100, 90, 95};
         QTest::newRow("taskbar on the left and on top")
             << QSize(1280, 720) << QRect(60, 40, 1220, 680) << none << QSize(1200, 680) << never << 0
             << u"1200x680+60+40"_s << 100 << QList<int>{100};
@@ -103,7 +103,7 @@ private Q_SLOTS:
             << u"1024x798+128+1"_s << 95 << QList<int>{100, 95};
         QTest::newRow("800x600: too small even at 60 %, the whole available room")
             << QSize(800, 600) << QRect(0, 0, 800, 560) << none << QSize(1400, 700) << never << 0
-            << u"800x560+0+0"_s << 60 << QList<int>{100, 95, 90, 85, 80, 75, 70, 65, 60};
+            << u"800x560+0+0"_s << 60 << QList<int>{100, 60};
     }
     void arrangement()
     {
@@ -137,6 +137,32 @@ private Q_SLOTS:
         const QRect outer(a.几何.x, a.几何.y, a.几何.宽 + frame.left() + frame.right(),
                           a.几何.高 + frame.top() + frame.bottom());
         QVERIFY(available.contains(outer));
+    }
+
+    // Whatever the content and the screen, the factor is the largest of 100, 95 … 60 at
+    // which the content fits (the smallest when none does), found in a few measures: the
+    // content here keeps fixed margins that do not scale with the fonts.
+    void factor_is_the_largest_that_fits()
+    {
+        for (const QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1600, 900)})
+            for (int textW = 600; textW <= 2200; textW += 45)
+                for (int textH = 300; textH <= 1100; textH += 70)
+                    for (const int margin : {0, 60, 240}) {
+                        int measures = 0;
+                        const auto w = [&](int p) { return margin + textW * p / 100; };
+                        const auto h = [&](int p) { return margin / 2 + textH * p / 100; };
+                        const 内容量尺 content{[&](int p) { ++measures; return w(p); }, [&](int p, int) { return h(p); }};
+                        const QRect room(QPoint(0, 0), screen);
+                        const 窗口安排 a = 安排窗口(screen, room, QMargins(), content);
+                        int expected = 最小字体百分比;
+                        for (int p = 最大字体百分比; p >= 最小字体百分比; p -= 字体百分比步长)
+                            if (w(p) <= screen.width() && h(p) <= screen.height()) {
+                                expected = p;
+                                break;
+                            }
+                        QCOMPARE(a.字体百分比, expected);
+                        QVERIFY2(measures <= 4, qPrintable(u"%1 measures"_s.arg(measures)));
+                    }
     }
 
     void guard_ends_the_handler_with_one_line()
