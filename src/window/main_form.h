@@ -72,7 +72,6 @@ public:
     信息区* 技术内容() const { return 技术内容_; }
     // "打印…" and "导出PDF…" of the information area and Ctrl+P.
     打印命令* 打印() const { return 打印_; }
-    const QString& back_path() const { return back_path_; }
     const QString& welcome_text2() const { return welcome_text2_; }
     // What the start's restore had to say (empty when the last saved values came back whole).
     const QString& 启动消息() const { return 启动消息_; }

@@ -38,8 +38,6 @@ public:
     // entries. Deletes itself when closed.
     QMenu* 建菜单(const QPoint& documentPosition);
 
-    QAction* 打印动作() const { return 打印_; }
-    QAction* 导出动作() const { return 导出_; }
 
     // What the commands ask of the user and of the system; tests replace them.
     // The save dialog, opened on the suggested path; an empty path when cancelled.
