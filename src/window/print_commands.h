@@ -38,7 +38,6 @@ public:
     // entries. Deletes itself when closed.
     QMenu* 建菜单(const QPoint& documentPosition);
 
-
     // What the commands ask of the user and of the system; tests replace them.
     // The save dialog, opened on the suggested path; an empty path when cancelled.
     std::function<QString(const QString& suggested)> 选择PDF文件;
