@@ -1,5 +1,7 @@
 #include "print/print_render.h"
 
+#include "shell/native_file.h"
+
 #include "shell/identity.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,7 +14,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -240,18 +242,6 @@ private:
 };
 
 // Why a file could not be made, in words a user can act on, with the system's own text.
-QString 原因(const QString& path, const QString& what, const QString& system)
-{
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    QString reason = what;
-    if (!folder.exists())
-        reason = QStringLiteral("文件夹不存在");
-    else if (!folder.isDir())
-        reason = QStringLiteral("所选位置不是文件夹");
-    if (!system.isEmpty())
-        reason += QStringLiteral("（") + system + QStringLiteral("）");
-    return reason;
-}
 
 } // namespace
 
@@ -314,38 +304,45 @@ std::optional<QString> 写PDF(const 打印稿& document, const QString& path)
     return 写PDF(稿件{1, [&document](size_t) { return document; }}, path);
 }
 
-std::optional<QString> 写PDF(const 稿件& documents, const QString& path)
+std::optional<QByteArray> PDF内容(const 稿件& documents)
 {
-    // The new content goes to a temporary file beside the target, which replaces the target
-    // only once it is whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 原因(path, QStringLiteral("没有在该文件夹中写文件的权限，或文件夹是只读的"), file.errorString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     bool painted = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         if (documents.份数 > 0)
             writer.setTitle(documents.稿(0).标题);
         writer.setCreator(app_name);
         设A4(writer);
         painted = 印出(documents, writer);
     }
-    if (!painted) {
-        file.cancelWriting();
+    if (!painted)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QString> 写PDF(const 稿件& documents, const QString& path)
+{
+    // Made whole in memory first: the file is replaced once, durably, by what is complete.
+    const std::optional<QByteArray> bytes = PDF内容(documents);
+    if (!bytes)
         return QStringLiteral("无法生成PDF内容");
+    try {
+        替换文件(path, *bytes);
+    } catch (const 替换失败& e) {
+        return e.说明();
     }
-    if (file.error() != QFileDevice::NoError)
-        return 原因(path, QStringLiteral("写入失败，磁盘可能已满"), file.errorString());
-    if (!file.commit())
-        return 原因(path, QStringLiteral("无法替换同名的文件，它可能正被其他程序打开"), file.errorString());
     return std::nullopt;
 }
 
 std::optional<QString> 可写PDF(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 原因(path, QStringLiteral("没有在该文件夹中写文件的权限，或文件夹是只读的"), file.errorString());
-    file.cancelWriting();
+    try {
+        文件替换 probe(path); // its temporary file goes with it
+    } catch (const 替换失败& e) {
+        return e.说明();
+    }
     return std::nullopt;
 }

@@ -7,10 +7,12 @@
 
 #include "form/print_document.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
+
 #include <optional>
 
 class QPagedPaintDevice;
@@ -32,10 +34,15 @@ void 设A4(QPagedPaintDevice& device);
 bool 印出(const 稿件& documents, QPagedPaintDevice& device);
 bool 印出(const 打印稿& document, QPagedPaintDevice& device);
 
-// Writes the document as a PDF file (A4, the CJK font embedded as a subset). The file is
-// replaced whole or not at all: on failure the old file of that name stays and no other
-// file is left behind. Gives the reason, in Chinese, when the file could not be written.
-// The file's title is the first document's.
+// The documents as the bytes of a PDF file (A4, the CJK fonts embedded as subsets), each
+// from a new page; nothing when they cannot be painted. The file's title is the first
+// document's.
+std::optional<QByteArray> PDF内容(const 稿件& documents);
+
+// Writes the documents as a PDF file, made whole in memory and then replaced durably
+// (shell/native_file.h): on failure the old file of that name stays and no other file is
+// left behind. Gives what failed, where and why, in Chinese, when the file could not be
+// written.
 // 可写PDF only tries: whether a PDF of that name could be made (a temporary file in its
 // folder, removed at once), and why not, as 写PDF would say.
 std::optional<QString> 写PDF(const 稿件& documents, const QString& path);

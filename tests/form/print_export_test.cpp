@@ -5,6 +5,7 @@
 #include "persistence/backup.h"
 #include "print/fonts.h"
 #include "print/print_render.h"
+#include "shell/system_error.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 #include "user_home.h"
@@ -39,6 +40,8 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -388,7 +391,13 @@ private Q_SLOTS:
         QVERIFY2(note.startsWith(print ? u"打印失败：没有打印到文件"_s + file + u"："_s
                                        : u"打印失败：PDF文件"_s + file + u"没有写成："_s),
                  qPrintable(note));
-        QVERIFY2(note.contains(readOnly ? u"只读"_s : u"文件夹不存在"_s), qPrintable(note));
+        // The system's reason (the folder is named 只读, so its name proves nothing).
+#ifdef Q_OS_WIN
+        const QString reason = readOnly ? Windows错误原因(5) : Windows错误原因(3); // access denied, path not found
+#else
+        const QString reason = 错误原因(readOnly ? EACCES : ENOENT);
+#endif
+        QVERIFY2(note.contains(u"（"_s + reason + u"）"_s), qPrintable(note));
         QCOMPARE(note.endsWith(u"已有的同名文件保持原样。"_s), oldFile);
         for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
