@@ -476,8 +476,10 @@ QString 施肥技术(上下文& context)
     const bool compound = 复合(参数::氮肥) || 复合(参数::磷肥) || 复合(参数::钾肥);
     if (compound) {
         const std::optional<QString> 需复合肥 = r.复合肥行();
-        if (!需复合肥)
+        if (!需复合肥) {
+            result.改用分开施肥 = true;
             return result;
+        }
         项.emplace_back(*需复合肥, r.复合用量);
     } else {
         项.emplace_back(r.需氮肥, r.氮用量);

@@ -46,6 +46,10 @@ struct 养分平衡 {
 struct 推荐结果 {
     enum 序 : size_t { N, P, K, Ca };
     bool 有报告 = false;            // the run wrote its report (not a message alone)
+    // The compound fertiliser was chosen but the soil alone meets N, P or K: the run showed
+    // that message and switched the choices to separate fertilisers (the user then presses
+    // 平衡施肥 again).
+    bool 改用分开施肥 = false;
     std::vector<肥料用量> 用量;     // in the report's order
     std::array<养分平衡, 4> 平衡{}; // N, P, K, Ca; meaningful when 有报告
 };

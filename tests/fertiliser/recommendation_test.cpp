@@ -502,10 +502,15 @@ private Q_SLOTS:
         推荐运行 run(设定 {{参数::速效氮, u"200"_s}});
         run.运行();
         QVERIFY(!run.结果.有报告);
+        QVERIFY(run.结果.改用分开施肥);
         QVERIFY(run.结果.用量.empty());
+        run.运行(); // the second press, on the switched choices
+        QVERIFY(run.结果.有报告);
+        QVERIFY(!run.结果.改用分开施肥);
         推荐运行 stopped(设定 {{参数::容重, 无}});
         stopped.运行();
         QVERIFY(!stopped.结果.有报告);
+        QVERIFY(!stopped.结果.改用分开施肥);
     }
 };
 
