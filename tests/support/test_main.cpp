@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
-#ifdef TARVO_TEST_WIDGETS
+#if defined(TARVO_TEST_WIDGETS)
 #include <QApplication>
+#elif defined(TARVO_TEST_GUI)
+#include <QGuiApplication>
 #endif
 
 namespace {
@@ -35,8 +37,10 @@ int main(int argc, char** argv)
     qputenv("LC_ALL", "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef TARVO_TEST_WIDGETS
+#if defined(TARVO_TEST_WIDGETS)
     QApplication app(argc, argv);
+#elif defined(TARVO_TEST_GUI)
+    QGuiApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
 #endif
