@@ -1,7 +1,7 @@
 // tarvo-batch: the recommendation for every plot of a sheet, from the command line.
 #include "batch/batch.h"
 #include "form/memory_form.h"
-#include "form/print_document.h"
+#include "print/document.h"
 #include "print/console_app.h"
 #include "print/print_render.h"
 

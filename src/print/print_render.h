@@ -5,7 +5,7 @@
 // share one file (tarvo-batch's cards): each starts on a new page, and the footers count
 // the pages of the whole file.
 
-#include "form/print_document.h"
+#include "print/document.h"
 
 #include <QByteArray>
 #include <QString>

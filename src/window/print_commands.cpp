@@ -1,6 +1,6 @@
 #include "window/print_commands.h"
 
-#include "form/print_document.h"
+#include "print/document.h"
 #include "print/print_render.h"
 #include "shell/failure.h"
 #include "shell/identity.h"

@@ -2,7 +2,7 @@
 // The two paper commands of the window, "打印…" and "导出PDF…": at the top of the
 // information area's context menu (right click, the menu key, Shift+F10), and Ctrl+P
 // anywhere in the window for printing. Both put the form and what the area shows on paper
-// (form/print_document.h); neither saves the backup file nor changes the form. They stay
+// (print/document.h); neither saves the backup file nor changes the form. They stay
 // off the menu bar. Each runs once the menu or the shortcut that started it has finished
 // (queued): the context menu deletes itself when it closes, and a dialog's event loop
 // (the native dialogs of Windows have their own) must not be able to delete it while the

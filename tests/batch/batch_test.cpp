@@ -6,7 +6,7 @@
 #include "commands/import.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
-#include "form/print_document.h"
+#include "print/document.h"
 #include "shell/failure.h"
 #include "support/child_process.h"
 #include "support/test_main.h"

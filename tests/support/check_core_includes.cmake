@@ -1,6 +1,8 @@
 # Fails when a file of the core (everything under src/ but src/window/ and src/print/)
 # includes a header of QtWidgets or QtGui, or when a file of src/print/ (Qt Gui, for the
 # window and for the console program alike) includes one of QtWidgets or QtPrintSupport.
+# The print document (print/document.*, what the paper shows, as texts) is held to the
+# core's rule inside src/print/.
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
 set(widget_classes "Widget|Application|MainWindow|Label|LineEdit|ComboBox|TextEdit|PushButton|Menu|MenuBar|MessageBox|FileDialog|Action|Dialog")
 set(gui_rule "^[ \t]*#[ \t]*include[ \t]*[<\"](QtWidgets|QtGui|QtPrintSupport|Q(${widget_classes}|Font|Color|Screen|GuiApplication|Painter|PdfWriter|Printer|PrintDialog|PagedPaintDevice|TextDocument)[>\"/])")
@@ -11,7 +13,7 @@ foreach(f ${files})
   file(RELATIVE_PATH rel ${SRC} ${f})
   if(rel MATCHES "^window/")
     continue()
-  elseif(rel MATCHES "^print/")
+  elseif(rel MATCHES "^print/" AND NOT rel MATCHES "^print/document\\.(h|cpp)$")
     set(rule "${print_rule}")
   else()
     set(rule "${gui_rule}")

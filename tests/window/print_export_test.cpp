@@ -1,7 +1,7 @@
 #include "content/help.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
-#include "form/print_document.h"
+#include "print/document.h"
 #include "persistence/backup.h"
 #include "print/fonts.h"
 #include "print/print_render.h"

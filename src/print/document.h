@@ -1,8 +1,10 @@
 #pragma once
 // The recommendation on paper: what a printout or a PDF shows of the form and of the
-// information area, as plain texts. The print layer lays it out on A4 pages (print/print_render),
-// for the window's printing and PDF export and for tarvo-batch's cards; this part decides
-// every word of it.
+// information area, as plain texts. print_render.h lays it out on A4 pages, for the
+// window's printing and PDF export and for tarvo-batch's cards; this part decides every
+// word of it. It belongs to the print library but uses Qt Core only (no font, no painter),
+// so that what goes on paper is tested as the core is, without a display; the include
+// check holds it to that.
 //
 // A page holds, top to bottom: the title, the date right-aligned, the location line, the
 // coordinate line (only when one of the three was filled in), the field table (the soil

@@ -1,4 +1,4 @@
-#include "form/print_document.h"
+#include "print/document.h"
 
 #include "form/numbers.h"
 

@@ -1,5 +1,5 @@
 // The program's window started on a screen of a given size, the way a user starts it, for
-// the screens test (tests/form/screens_test.cpp). A process of its own for each screen,
+// the screens test (tests/window/screens_test.cpp). A process of its own for each screen,
 // as the screen and Qt's scale factor are fixed when the application starts:
 //   screen_probe WIDTH HEIGHT SCALE DIR
 // starts the window on an offscreen screen of WIDTH × HEIGHT device pixels under the
