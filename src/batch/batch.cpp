@@ -108,12 +108,12 @@ void 批表头::填表(表单& form, const std::vector<格>& row) const
     内存表单 form;
     header.填表(form, row);
     上下文 context{form, [] {}};
+    地块结果 out;
     try {
-        平衡施肥(context);
+        out.推荐 = 平衡施肥(context);
     } catch (const std::exception&) {
         // As at the window's handler boundary: the run ends, what it wrote stays.
     }
-    地块结果 out;
     for (int i = 0; i < 参数个数; ++i)
         out.字段[static_cast<size_t>(i)] = form.值(第(i));
     out.报告 = form.信息();

@@ -6,6 +6,7 @@
 // written). The console program tarvo-batch (main.cpp) is a thin shell around 施肥建议表.
 
 #include "commands/import.h"
+#include "fertiliser/recommendation.h"
 #include "form/form_port.h"
 #include "xlsx/cell.h"
 
@@ -53,6 +54,7 @@ private:
 struct 地块结果 {
     std::array<QString, 参数个数> 字段;
     QString 报告;
+    推荐结果 推荐; // what the run recommended (有报告 false where it wrote no report)
 };
 
 // The complete run for one row, on a fresh in-memory form.

@@ -117,7 +117,7 @@ bool 要卡片(int argc, char** argv)
                              内存表单 form;
                              for (int f = 0; f < 参数个数; ++f)
                                  form.设值(第(f), plots[i].字段[static_cast<size_t>(f)]);
-                             return 打印稿之(form, plots[i].报告, today);
+                             return 打印稿之(form, plots[i].报告, today, &plots[i].推荐);
                          }};
         if (const std::optional<QString> why = 写PDF(cards, path))
             return QDir::toNativeSeparators(path) + QStringLiteral("（") + *why + QStringLiteral("）");

@@ -29,9 +29,11 @@ bool 已填(const QString& value)
     return !t.isEmpty() && t != 缺失;
 }
 
-打印稿 打印稿之(const 表单& form, const QString& 信息, QDate date)
+打印稿 打印稿之(const 表单& form, const QString& 信息, QDate date, const 推荐结果* recommended)
 {
     打印稿 out;
+    if (recommended)
+        out.推荐 = *recommended;
     out.标题 = app_name;
     out.日期 = QStringLiteral("日期：") + 日期文本(date);
 

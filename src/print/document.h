@@ -12,12 +12,14 @@
 // each caption above its value), the information area's text line by line, and on every
 // page the footer 页脚(n, m).
 
+#include "fertiliser/recommendation.h"
 #include "form/form_port.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 struct 打印单元 {
@@ -38,10 +40,14 @@ struct 打印稿 {
     // The information area's text, one entry per line, indents kept; white-space lines at
     // its end are left out.
     QStringList 正文;
+    // What the recommendation that the text shows recommended (none for a stage text, the
+    // help, About, a message).
+    std::optional<推荐结果> 推荐;
 };
 
 // Builds the document from the form and the information area's current text on `date`.
-打印稿 打印稿之(const 表单& form, const QString& 信息, QDate date);
+// `recommended` is what the recommendation in 信息 recommended, when 信息 is one.
+打印稿 打印稿之(const 表单& form, const QString& 信息, QDate date, const 推荐结果* recommended = nullptr);
 
 // "第 N 页，共 M 页".
 QString 页脚(int page, int pages);

@@ -118,7 +118,8 @@ QMenu* 打印命令::建菜单(const QPoint& documentPosition)
 void 打印命令::打印()
 {
     area_->运行(QStringLiteral("打印"), [this] {
-        const 打印稿 document = 打印稿之(form_, area_->正文(), 今天());
+        const std::optional<推荐结果> shown = 显示着的推荐 ? 显示着的推荐() : std::nullopt;
+        const 打印稿 document = 打印稿之(form_, area_->正文(), 今天(), shown ? &*shown : nullptr);
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(app_name);
         设A4(printer);
@@ -141,7 +142,8 @@ void 打印命令::导出PDF()
 {
     area_->运行(QStringLiteral("导出PDF"), [this] {
         const QDate date = 今天();
-        const 打印稿 document = 打印稿之(form_, area_->正文(), date);
+        const std::optional<推荐结果> shown = 显示着的推荐 ? 显示着的推荐() : std::nullopt;
+        const 打印稿 document = 打印稿之(form_, area_->正文(), date, shown ? &*shown : nullptr);
         const QString path = 选择PDF文件(QDir(文档文件夹()).filePath(建议文件名(form_, date)));
         if (path.isEmpty())
             return;

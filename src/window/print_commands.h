@@ -9,6 +9,7 @@
 // menu's activation is still under way. A failure is told in the information area in
 // red, beginning with "打印失败：".
 
+#include "fertiliser/recommendation.h"
 #include "form/form_port.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -43,6 +45,9 @@ public:
     std::function<QString(const QString& suggested)> 选择PDF文件;
     // The print dialog on the printer; false when cancelled.
     std::function<bool(QPrinter& printer)> 选择打印机;
+    // What the recommendation that the area shows recommended, none when the area shows
+    // something else (the main form knows).
+    std::function<std::optional<推荐结果>()> 显示着的推荐;
     // The date the document carries.
     std::function<QDate()> 今天;
 
