@@ -12,7 +12,7 @@ imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name
 is_windows_dll() {
   local name=${1,,} pattern
   for pattern in "${windows_dlls[@]}"; do
-    # shellcheck disable=SC2053 # the pattern is a pattern
+    # shellcheck disable=SC2053 # unquoted, to match as a pattern (api-ms-win-*.dll)
     [[ $name == $pattern ]] && return 0
   done
   return 1

@@ -13,7 +13,8 @@ setup=$(realpath -m "$3")
 list=$(dirname "$folder")/files.nsh
 
 # Each file as its folder (relative, "." for the program folder itself) and name, then each
-# folder below the program folder, deepest first.
+# folder below the program folder, deepest first; ${TarvoFile} and ${TarvoFolder} are
+# tarvo.nsi's.
 {
   echo "; The files of $folder, for tarvo.nsi."
   (cd "$folder" && find . -type f | sed 's|^\./||' | sort) | while read -r f; do
