@@ -57,11 +57,13 @@ wait_for() {
   done
 }
 
-# Wine from a home of its own (it links Desktop and Documents to $HOME), no menu entries
-# for the host, no Mono or Gecko prompts, and no crash dialog: a program that crashes ends.
+# Wine as for the tests (scripts/wine-env.sh), from a home of its own (it links Desktop and
+# Documents to $HOME), with no menu entries for the host and no crash dialog: a program
+# that crashes ends.
+source "$(dirname "$0")/../../scripts/wine-env.sh"
 export HOME=$work/home
 mkdir -p "$HOME"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 unset WINEPREFIX WINEARCH
 # Wine turns command lines and file names into Unicode by the locale: UTF-8 for the Chinese.
 export LC_ALL=C.UTF-8

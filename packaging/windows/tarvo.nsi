@@ -9,13 +9,14 @@
 ; touched: no folder is removed with its content, and a folder of that name is refused as
 ; the place to install.
 ;
-; scripts/windows-package passes, with -D:
-;   VERSION       the program's version (CMake's project version), e.g. 1.0
-;   VERSION_QUAD  the same as four numbers, e.g. 1.0.0.0
-;   FILES         an include file that defines the macros TARVO_INSTALL_FILES and
-;                 TARVO_UNINSTALL_FILES, one line per shipped file
-;   ICON          the program's icon (src/resources/tarvo.ico)
-;   OUTFILE       the installer to write
+; make-installer.sh passes, with -D:
+;   VERSION     the program's version (CMake's project version), e.g. 1.0
+;   SOURCE_DIR  the program folder whose files are installed (the portable zip's folder)
+;   FILES       the list of its files, one a line: ${TarvoFile} "DIR" "NAME", DIR relative
+;               to SOURCE_DIR ("." for SOURCE_DIR itself, "/" between folders); then its
+;               folders, deepest first: ${TarvoFolder} "DIR"
+;   ICON        the program's icon (src/resources/tarvo.ico)
+;   OUTFILE     the installer to write
 
 Unicode true
 Target amd64-unicode
@@ -29,12 +30,13 @@ SetCompressor /SOLID lzma
 !include StrFunc.nsh
 ${StrStr}
 
-!include "${FILES}"
-
 !define APP_NAME "青垄宝典"
 !define APP_EXE "tarvo.exe"
 !define PUBLISHER "青垄宝典开发组"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TARVO"
+; The version block wants four numbers: VERSION's, then zeros.
+!searchparse /noerrors "${VERSION}.0.0.0." "" VERSION_1 "." VERSION_2 "." VERSION_3 "." VERSION_4 "."
+!define VERSION_QUAD "${VERSION_1}.${VERSION_2}.${VERSION_3}.${VERSION_4}"
 
 Name "${APP_NAME}"
 Caption "${APP_NAME} ${VERSION} 安装"
@@ -85,11 +87,45 @@ Function CheckInstDir
   ${EndIf}
 FunctionEnd
 
+; A folder of the list ("/" between folders) under $INSTDIR, as TARVO_DIR.
+!macro TarvoDir DIR
+  !if "${DIR}" == "."
+    !define TARVO_DIR "$INSTDIR"
+  !else
+    !searchreplace TARVO_DIR "$INSTDIR\${DIR}" "/" "\"
+  !endif
+!macroend
+
+; The installer writes each file of the list into its folder, which SetOutPath makes.
+!macro InstallFile DIR NAME
+  !insertmacro TarvoDir "${DIR}"
+  SetOutPath "${TARVO_DIR}"
+  File "${SOURCE_DIR}/${DIR}/${NAME}"
+  !undef TARVO_DIR
+!macroend
+!macro InstallFolder DIR
+!macroend
+
+; The uninstaller deletes each file of the list, then each folder when empty.
+!macro UninstallFile DIR NAME
+  !insertmacro TarvoDir "${DIR}"
+  Delete "${TARVO_DIR}\${NAME}"
+  !undef TARVO_DIR
+!macroend
+!macro UninstallFolder DIR
+  !insertmacro TarvoDir "${DIR}"
+  RMDir "${TARVO_DIR}"
+  !undef TARVO_DIR
+!macroend
+
 Section
   ; The directory page is not shown with /S: check a folder given by /D here as well.
   Call CheckInstDir
   SetOutPath "$INSTDIR"
-  !insertmacro TARVO_INSTALL_FILES
+  ; The list of files, read here to install them and in the uninstaller to delete them.
+  !define TarvoFile "!insertmacro InstallFile"
+  !define TarvoFolder "!insertmacro InstallFolder"
+  !include "${FILES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   SetOutPath "$INSTDIR"
@@ -113,7 +149,9 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
   Delete "$DESKTOP\${APP_NAME}.lnk"
-  !insertmacro TARVO_UNINSTALL_FILES
+  !define /redef TarvoFile "!insertmacro UninstallFile"
+  !define /redef TarvoFolder "!insertmacro UninstallFolder"
+  !include "${FILES}"
   Delete "$INSTDIR\uninstall.exe"
   ; Removed only when empty: whatever else the user put there stays.
   RMDir "$INSTDIR"

@@ -9,10 +9,9 @@ wine_run=$1
 probe=$2
 work=$(mktemp -d)
 trap 'WINEPREFIX="$work/template" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/../../scripts/wine-env.sh"
 
-WINEPREFIX="$work/template" wineboot -i >/dev/null 2>&1
-WINEPREFIX="$work/template" wineserver -w
+WINEPREFIX="$work/template" wine_boot
 user_local="$work/template/drive_c/users/$(id -un)/AppData/Local"
 [ -d "$user_local" ] || user_local=$(find "$work/template/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Local' | head -n 1)
 user_local=${user_local#"$work/template/"}
