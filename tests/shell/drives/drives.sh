@@ -9,7 +9,7 @@ wine_run=$1
 probe=$2
 work=$(mktemp -d)
 trap 'WINEPREFIX="$work/template" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
-source "$(dirname "$0")/../../scripts/wine-env.sh"
+source "$(dirname "$0")/../../../scripts/wine-env.sh"
 
 WINEPREFIX="$work/template" wine_boot
 user_local="$work/template/drive_c/users/$(id -un)/AppData/Local"
