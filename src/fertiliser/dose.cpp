@@ -71,8 +71,11 @@ double 小数亩(double u)
         return {行(显示小数(亩 * 15), 显示小数(亩)), 亩 * 15};
     }
     const auto [公顷, 亩] = 整数亩公顷(u);
-    // The digits as printed, read back: beyond 2^53 the double nearest to them.
-    return {行(公顷, 亩), *读数(公顷)};
+    // The figure as a number: below 2^50 the double form's arithmetic is exact and gives the
+    // printed integer; beyond, the digits as printed, read back (the double nearest them).
+    const double 亩数 = 小数亩(u);
+    const double 公顷数 = std::fabs(亩数) < 0x1p50 ? 亩数 * 15 : *读数(公顷);
+    return {行(公顷, 亩), 公顷数};
 }
 
 QString 剂量行(const QString& name, double d, 形式 form) { return 剂量之(name, d, form).行; }

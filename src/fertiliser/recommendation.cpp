@@ -76,6 +76,19 @@ constexpr std::array<元素, 9> 元素表 {{
      u"钴肥：无土壤速效钴检测值，请根据其他方法决定施用量。",
      {}, 用量单位::千克},
 }};
+// The per-hectare figures of the elements' amount lines, as numbers (0 where a line has none).
+const std::array<double, 元素表.size()>& 元素每公顷()
+{
+    static const std::array<double, 元素表.size()> figures = [] {
+        std::array<double, 元素表.size()> out{};
+        for (size_t i = 0; i < 元素表.size(); ++i)
+            if (!元素表[i].品.isEmpty())
+                out[i] = *读数(元素表[i].用量[0].toString());
+        return out;
+    }();
+    return figures;
+}
+
 // Magnesium when the calcium fertiliser is the calcium-magnesium phosphate: the MgO it brings.
 constexpr QStringView 钙镁磷肥供镁 = u"镁肥：施用的优等品钙镁磷肥含有{}㎏氧化镁，不需要施用其他镁肥。";
 
@@ -146,6 +159,8 @@ struct 一次推荐 {
 
     std::optional<double> 需N肥, 需P肥, 需K肥, 需P肥1;
     std::optional<double> 磷供应; // worked out by the Ca block, used by the P block
+    // The soil supplies as the blocks worked them out, for the balance.
+    std::array<std::optional<double>, 4> 供应;
     std::optional<double> 供镁;   // kg MgO per hectare from the calcium-magnesium phosphate
     QString 有机肥, 需氮肥, 需磷肥, 需钾肥, 需钙肥;
     std::array<QString, 元素表.size()> 元素行;
@@ -161,6 +176,7 @@ struct 一次推荐 {
     {
         try {
             const double 碱解氮 = 土壤供应(参数::速效氮);
+            供应[N] = 碱解氮;
             if (需[N] > 碱解氮) {
                 const QString 名 = 表.值(参数::氮肥);
                 const double 量 = 除以((需[N] - 碱解氮) * (1 - 根瘤菌供氮比), 肥料利用率 * 含量(氮肥, 名));
@@ -201,7 +217,9 @@ struct 一次推荐 {
     {
         try {
             const double 钙供应 = 钙土壤供应();
+            供应[Ca] = 钙供应;
             磷供应 = 土壤供应(参数::速效磷);
+            供应[P] = 磷供应;
             const double pH = 读(表, 参数::pH);
             if (需[P] < *磷供应) {
                 // The soil holds enough phosphate: a calcium fertiliser without it. Whatever
@@ -281,6 +299,7 @@ struct 一次推荐 {
     {
         try {
             const double 钾供应 = 土壤供应(参数::速效钾);
+            供应[K] = 钾供应;
             if (需[K] > 钾供应) {
                 const QString 名 = 表.值(参数::钾肥);
                 const double 量 = 除以(需[K] - 钾供应, 肥料利用率 * 含量(钾肥, 名));
@@ -316,7 +335,7 @@ struct 一次推荐 {
                 else {
                     元素行[i] = 填写(e.缺, {e.用量[0], e.用量[1]});
                     if (!e.品.isEmpty())
-                        元素用量[i] = 肥料用量 {e.品.toString(), *读数(e.用量[0].toString()), e.单位};
+                        元素用量[i] = 肥料用量 {e.品.toString(), 元素每公顷()[i], e.单位};
                 }
             } catch (const 失败&) {
                 元素行[i] = e.无.toString();
@@ -325,9 +344,12 @@ struct 一次推荐 {
         }
     }
 
-    // The soil's supply of a nutrient for the balance, none when its field does not read.
+    // The soil's supply of a nutrient for the balance, none when its field does not read:
+    // as its block worked it out, else (a block that failed before) from its field.
     std::optional<double> 平衡土壤(size_t nutrient) const
     {
+        if (供应[nutrient])
+            return 供应[nutrient];
         try {
             switch (nutrient) {
             case N:

@@ -66,20 +66,16 @@ QStringList 名称(const std::array<含量行, N>& rows)
 
 QStringList 初始选项(参数 p)
 {
-    switch (p) {
-    case 参数::目标产量:
-        return 预设目标产量();
-    case 参数::氮肥:
-        return 名称(氮肥选项);
-    case 参数::磷肥:
-        return 名称(磷肥选项);
-    case 参数::钾肥:
-        return 名称(钾肥选项);
-    case 参数::钙肥:
-        return 名称(钙肥选项);
-    case 参数::微肥:
-        return 名称(微肥选项);
-    default:
-        return {};
-    }
+    // Made once: every form made starts with these lists, and a copy shares the data.
+    static const std::array<QStringList, 参数个数> lists = [] {
+        std::array<QStringList, 参数个数> out;
+        out[序号(参数::目标产量)] = 预设目标产量();
+        out[序号(参数::氮肥)] = 名称(氮肥选项);
+        out[序号(参数::磷肥)] = 名称(磷肥选项);
+        out[序号(参数::钾肥)] = 名称(钾肥选项);
+        out[序号(参数::钙肥)] = 名称(钙肥选项);
+        out[序号(参数::微肥)] = 名称(微肥选项);
+        return out;
+    }();
+    return lists[static_cast<size_t>(序号(p))];
 }

@@ -1,4 +1,5 @@
 #include "fertiliser/dose.h"
+#include "form/numbers.h"
 #include "shell/failure.h"
 #include "support/test_main.h"
 
@@ -62,6 +63,10 @@ private Q_SLOTS:
         QFETCH(bool, integer);
         QFETCH(QString, line);
         QCOMPARE(剂量行(u"X"_s, amount, integer ? 形式::整数 : 形式::小数), line);
+        // The per-hectare figure handed out with the line is the one it prints.
+        const 剂量 dose = 剂量之(u"X"_s, amount, integer ? 形式::整数 : 形式::小数);
+        const QString printed = line.section(u':', 1).section(u"㎏/公顷"_s, 0, 0);
+        QCOMPARE(dose.每公顷, *读数(printed));
     }
 
     void not_finite_has_no_integer_form_data()
