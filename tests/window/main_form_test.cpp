@@ -192,9 +192,10 @@ private Q_SLOTS:
         w_.窗口()->resize(w_.窗口()->width() + 37, w_.窗口()->height());
         QTRY_VERIFY(area->toPlainText().contains(横幅()));
         QVERIFY(!area->toPlainText().contains(u"typed"_s));
-        // The handler itself, at a width of bracket 6.
+        // The handler itself, at a width of bracket 6 (the banner centred in 70 characters)
+        // and of bracket 9 (in 31).
         w_.界面()->resize(1000);
-        QCOMPARE(area->document()->findBlockByNumber(1).text(), QString(29, u'*') + 横幅() + QString(30, u'*'));
+        QCOMPARE(area->document()->findBlockByNumber(1).text(), 居中(横幅(), 70));
         w_.界面()->resize(600);
         QCOMPARE(area->document()->findBlockByNumber(1).text(), 居中(横幅(), 31));
         // An area the user emptied shows the banner again, also after a command wrote.
