@@ -1,9 +1,9 @@
-#include "window/main_form.h"
 #include "content/welcome.h"
 #include "print/fonts.h"
 #include "shell/geometry.h"
-#include "window/startup.h"
 #include "support/test_main.h"
+#include "window/info_area.h"
+#include "window/main_form.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -42,29 +41,50 @@ private Q_SLOTS:
     }
     void cleanup() { w_.关闭(); }
 
-    // The geometry is the rule's answer for this screen and this window's own content (the
-    // screens test goes through the users' screens, one process each).
+    // The window as started on this screen keeps the geometry rule (the rule's own cases are
+    // GeometryTest's, the users' screens the screens test's): each dimension the larger of
+    // 80 % x 60 % of the screen and the content's natural size, capped at the available room;
+    // the largest font factor at which the content fits; the frame centred by the screen's
+    // formula, moved only as far as the available part needs.
     void title_and_geometry()
     {
         QCOMPARE(w_.窗口()->windowTitle(), u"青垄宝典"_s);
-        const QScreen* screen = w_.窗口()->screen();
-        const QRect available = screen->availableGeometry();
-        QVERIFY(available.contains(w_.窗口()->frameGeometry()));
+        QMainWindow* window = w_.窗口();
         主界面* form = w_.界面();
-        const 内容量尺 content{
-            [form](int p) {
-                form->设字体百分比(p);
-                return form->自然宽();
-            },
-            [form](int p, int width) {
-                form->设字体百分比(p);
-                return form->自然高(width);
-            },
-        };
-        const 窗口安排 a = 安排窗口(screen->geometry().size(), available, w_.窗口()->windowHandle()->frameMargins(), content);
-        QCOMPARE(a.字体百分比, form->字体百分比());
-        QCOMPARE(w_.窗口()->size(), QSize(a.几何.宽, a.几何.高));
-        QCOMPARE(w_.窗口()->frameGeometry().topLeft(), QPoint(a.几何.x, a.几何.y));
+        const QRect screen = window->screen()->geometry();
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        QVERIFY(available.contains(frame));
+        const QMargins margins = window->windowHandle()->frameMargins();
+        const QSize room = available.size().shrunkBy(margins);
+        const 窗口几何 specified = 计算几何(screen.width(), screen.height());
+        const int percent = form->字体百分比();
+        QVERIFY2(percent >= 最小字体百分比 && percent <= 最大字体百分比 && percent % 字体百分比步长 == 0,
+                 qPrintable(QString::number(percent)));
+
+        // The size: the natural width at the window's font factor, and the natural height at
+        // the width that gives.
+        const int naturalW = form->自然宽();
+        const int width = std::min(std::max(specified.宽, naturalW), room.width());
+        QCOMPARE(window->width(), width);
+        QCOMPARE(window->height(), std::min(std::max(specified.高, form->自然高(width)), room.height()));
+        // A larger factor would not fit; the window's own comes back.
+        if (percent < 最大字体百分比) {
+            form->设字体百分比(percent + 字体百分比步长);
+            const int largerW = form->自然宽();
+            const bool fits = largerW <= room.width()
+                && form->自然高(std::min(std::max(specified.宽, largerW), room.width())) <= room.height();
+            form->设字体百分比(percent);
+            form->自然高(width);
+            QVERIFY2(!fits, qPrintable(u"the fonts fit at %1 %"_s.arg(percent + 字体百分比步长)));
+        }
+
+        // The place: centred on the screen, then kept inside the available part.
+        const QSize outer = window->size().grownBy(margins);
+        const int x = screen.x() + (screen.width() - window->width()) / 2;
+        const int y = screen.y() + (screen.height() - window->height()) / 2;
+        QCOMPARE(frame.x(), std::clamp(x, available.left(), available.left() + available.width() - outer.width()));
+        QCOMPARE(frame.y(), std::clamp(y, available.top(), available.top() + available.height() - outer.height()));
     }
 
     void fields_show_their_start_values()
