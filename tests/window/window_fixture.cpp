@@ -20,7 +20,7 @@ void 窗口夹具::要求(bool ok, const QString& what, std::source_location at)
 {
     if (ok)
         return;
-    中止测试(qPrintable(what), at.file_name(), static_cast<int>(at.line()));
+    中止测试(what.toUtf8().constData(), at.file_name(), static_cast<int>(at.line())); // UTF-8 on Windows too
 }
 
 void 窗口夹具::新数据文件夹()
