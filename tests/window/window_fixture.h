@@ -6,7 +6,8 @@
 //
 // A finder that does not find what it looks for fails the test, saying what it looked for
 // and where the test asked, and ends the test function by throwing 测试中止, so that no
-// caller goes on with a null pointer (Qt Test then ends the class: see support/test_main.h).
+// caller goes on with a null pointer; the class's later functions still run
+// (support/test_main.h).
 
 #include "form/parameters.h"
 #include "support/test_main.h"
