@@ -1,6 +1,6 @@
 #pragma once
 // The program through its real window, for the widget tests: started on a data folder of the
-// test's own (a new one for each test function), shown; its menu commands, stage buttons and
+// test's own (新数据文件夹, in each test's init), shown; its menu commands, stage buttons and
 // fields found by what the user sees; a command run as a click runs it, its queued work done;
 // the program quit with "退出".
 //
