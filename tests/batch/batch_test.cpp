@@ -7,6 +7,7 @@
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "print/document.h"
+#include "print/pdf_text.h"
 #include "shell/failure.h"
 #include "support/child_process.h"
 #include "support/test_main.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -258,38 +258,6 @@ const 行列 卡片表{
     return 打印稿之(form, 参数个数 < row.size() ? row[参数个数].显示() : QString(), date);
 }
 
-// poppler-utils where the tests run on Linux; a Windows build under Wine cannot start a
-// Linux program.
-QString 工具(const QString& name)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(name);
-    return QString();
-#else
-    return QStandardPaths::findExecutable(name);
-#endif
-}
-
-QString 运行(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text without white space, as a PDF's text is compared: the layout's line breaks and
-// column gaps are not the document's.
-QString 紧(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
-
 // A CJK face may draw an ideograph and a radical of the same shape with one glyph (页 and
 // ⻚, 一 and ⼀), and the PDF's text then gives the radical back. Kangxi radicals fold to
 // their ideographs by NFKC; a character of the radicals supplement stands for any one.
@@ -317,14 +285,12 @@ qsizetype 找(const QString& text, const QString& folded, qsizetype from = 0)
 // The pages of a PDF as pdftotext -layout gives them, form feed by form feed, folded.
 QStringList 页文本(const QString& pdftotext, const QString& pdf)
 {
-    const QString text = 运行(pdftotext, {u"-layout"_s, pdf, u"-"_s}).normalized(QString::NormalizationForm_KC);
+    const QString text = 运行工具(pdftotext, {u"-layout"_s, pdf, u"-"_s}).normalized(QString::NormalizationForm_KC);
     QStringList pages = text.split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
 }
-
-QStringList 词(const QString& line) { return line.split(u' ', Qt::SkipEmptyParts); }
 
 // Rows of a table on a page: the words of each line.
 QList<QStringList> 词行(const QString& page)
@@ -826,7 +792,7 @@ private Q_SLOTS:
         QVERIFY(文件内容(cards).startsWith("%PDF-"));
         QCOMPARE(QDir(dir.path()).entryList({u"cards.pdf?*"_s}, QDir::Files | QDir::Hidden), QStringList());
 
-        const QString pdftotext = 工具(u"pdftotext"_s);
+        const QString pdftotext = PDF工具(u"pdftotext"_s);
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not at hand here: the file is a PDF, its text is not checked");
         const std::map<int, std::vector<格>> rows = 读回(output);
@@ -871,19 +837,19 @@ private Q_SLOTS:
             }
             // The report, line by line, in order, on the card's own pages.
             QVERIFY(!card.正文.isEmpty());
-            const QString flat = 紧(text);
+            const QString flat = 无空白(text);
             qsizetype at = 0;
             for (const QString& line : card.正文) {
-                if (紧(line).isEmpty())
+                if (无空白(line).isEmpty())
                     continue;
-                const qsizetype found = 找(flat, 紧(line), at);
+                const qsizetype found = 找(flat, 无空白(line), at);
                 QVERIFY2(found >= 0, qPrintable(u"card %1: %2"_s.arg(c + 1).arg(line)));
-                at = found + 折(紧(line)).size();
+                at = found + 折(无空白(line)).size();
             }
         }
         // The unreadable plot: its values as they stand, and the window's message.
-        QVERIFY(找(紧(pages[starts[1]]), u"很多"_s) >= 0);
-        QVERIFY(找(紧(pages[starts[1]]), u"请输入土壤pH值！"_s) >= 0);
+        QVERIFY(找(无空白(pages[starts[1]]), u"很多"_s) >= 0);
+        QVERIFY(找(无空白(pages[starts[1]]), u"请输入土壤pH值！"_s) >= 0);
     }
 
     // --pdf into a folder that cannot be written: exit code 1 before any plot is computed,

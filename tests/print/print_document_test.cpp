@@ -2,6 +2,7 @@
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "print/document.h"
+#include "print/pdf_text.h"
 #include "support/test_main.h"
 
 #include <QTest>
@@ -38,13 +39,13 @@ const 字段值 全部字段{
     return form;
 }
 
-// The recommendation with the start values, as the information area shows it.
-QString 推荐报告()
+// The lines of a text up to its last one that holds more than white space.
+QStringList 有字的行(const QString& text)
 {
-    内存表单 form;
-    上下文 c{form, [] {}};
-    平衡施肥(c);
-    return form.信息();
+    QStringList lines = text.split(u'\n');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 } // namespace
 Q_DECLARE_METATYPE(字段值)
@@ -73,10 +74,14 @@ private Q_SLOTS:
             << u"经度：108°16′E  纬度：23°9′N  海拔：120m"_s << 3 << u"    甲"_s << u"        乙  "_s;
         QTest::newRow("只改纬度") << 字段值{{参数::市, u" 南宁 "_s}, {参数::纬度, u"23°9′N"_s}} << QString()
                                   << u"地块：南宁"_s << u"纬度：23°9′N"_s << 0 << QString() << QString();
-        QTest::newRow("长帮助文本") << 字段值{} << 帮助.toString() << u"地块："_s << QString() << 48
-                                    << u"一、主要功能"_s << 帮助.toString().split(u'\n').last();
-        QTest::newRow("推荐报告") << 字段值{} << 推荐报告() << u"地块："_s << QString() << 23
-                                  << u"    建议按下列肥料种类和用量施用："_s << 推荐报告().split(u'\n').at(22);
+        // The program's long texts, whatever their length: every line up to the last that
+        // holds a character (the report ends with a line of its indent alone).
+        const QStringList help = 有字的行(帮助.toString());
+        QTest::newRow("长帮助文本") << 字段值{} << 帮助.toString() << u"地块："_s << QString()
+                                    << static_cast<int>(help.size()) << u"一、主要功能"_s << help.last();
+        const QStringList report = 有字的行(推荐报告());
+        QTest::newRow("推荐报告") << 字段值{} << 推荐报告() << u"地块："_s << QString()
+                                  << static_cast<int>(report.size()) << u"    建议按下列肥料种类和用量施用："_s << report.last();
     }
     void document_of_a_form()
     {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QTest>
 
 #include <algorithm>
@@ -24,7 +25,37 @@ std::vector<Entry>& registry()
     static std::vector<Entry> entries;
     return entries;
 }
+
+// The test functions that Qt Test runs after `after`, in its order (the order of
+// declaration): private slots without parameters, but for the _data functions and the
+// init and cleanup ones.
+QStringList 之后的函数(const QMetaObject& meta, const QByteArray& after)
+{
+    static const QList<QByteArray> special{"initTestCase", "initTestCase_data", "cleanupTestCase", "init", "cleanup"};
+    QStringList out;
+    bool seen = false;
+    for (int i = 0; i < meta.methodCount(); ++i) {
+        const QMetaMethod m = meta.method(i);
+        if (m.methodType() != QMetaMethod::Slot || m.access() != QMetaMethod::Private || m.parameterCount() != 0)
+            continue;
+        const QByteArray name = m.name();
+        if (name.endsWith("_data") || special.contains(name))
+            continue;
+        if (seen)
+            out << QString::fromLatin1(name);
+        seen = seen || name == after;
+    }
+    return out;
+}
 } // namespace
+
+void 中止测试(const char* message, const char* file, int line)
+{
+    const char* function = QTest::currentTestFunction();
+    const QByteArray name = function ? QByteArray(function) : QByteArray();
+    QTest::qFail(message, file, line);
+    throw 测试中止{name};
+}
 
 int tarvo_register_test(const char* name, QObject* (*make)())
 {
@@ -65,12 +96,25 @@ int main(int argc, char** argv)
     int failed = 0;
     int n = 0;
     for (const Entry& e : chosen) {
-        std::unique_ptr<QObject> test(e.make());
-        QStringList classArgs = args;
-        if (!logPrefix.isEmpty())
-            classArgs << QStringLiteral("-o")
-                      << QStringLiteral("%1%2-%3.txt,txt").arg(logPrefix).arg(++n, 2, 10, QLatin1Char('0')).arg(QLatin1StringView(e.name));
-        failed += QTest::qExec(test.get(), classArgs) != 0 ? 1 : 0;
+        // After a 测试中止 the class's later functions run in a fresh object, unless the
+        // arguments chose functions or options of their own.
+        QStringList functions;
+        for (;;) {
+            std::unique_ptr<QObject> test(e.make());
+            QStringList classArgs = args + functions;
+            if (!logPrefix.isEmpty())
+                classArgs << QStringLiteral("-o")
+                          << QStringLiteral("%1%2-%3.txt,txt").arg(logPrefix).arg(++n, 2, 10, QLatin1Char('0')).arg(QLatin1StringView(e.name));
+            try {
+                failed += QTest::qExec(test.get(), classArgs) != 0 ? 1 : 0;
+                break;
+            } catch (const 测试中止& stop) {
+                ++failed;
+                functions = 之后的函数(*test->metaObject(), stop.函数);
+                if (args.size() > 1 || functions.isEmpty())
+                    break;
+            }
+        }
     }
     return failed == 0 ? 0 : 1;
 }

@@ -7,6 +7,19 @@
 
 #include <QObject>
 
+#include <QByteArray>
+
+// Thrown by a test's helper that has failed the test (QTest::qFail, saying why) and cannot
+// go on, e.g. a widget that is not there: it ends the test function where a QVERIFY in the
+// helper would end only the helper. Qt Test (6.4) ends the whole class on an exception, its
+// log whole; the shared main then runs the class's test functions after that one anew.
+struct 测试中止 {
+    QByteArray 函数; // the test function it ended
+};
+// Fails the current test with the message, at the file and line given, and ends the test
+// function.
+[[noreturn]] void 中止测试(const char* message, const char* file, int line);
+
 int tarvo_register_test(const char* name, QObject* (*make)());
 
 #define TARVO_TEST(Class)                                                                   \

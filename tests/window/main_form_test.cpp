@@ -1,9 +1,10 @@
-#include "window/main_form.h"
 #include "content/welcome.h"
 #include "print/fonts.h"
 #include "shell/geometry.h"
-#include "window/startup.h"
 #include "support/test_main.h"
+#include "window/info_area.h"
+#include "window/main_form.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,87 +18,95 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QAction* 菜单命令(QMainWindow* w, const QString& text)
-{
-    for (QAction* a : w->menuBar()->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
-} // namespace
-
 class MainFormTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    主窗口 root_{};
+    窗口夹具 w_;
 
 private Q_SLOTS:
     void initTestCase() { 安装字体替代(); }
     void init()
     {
-        QVERIFY(dir_.isValid());
-        root_ = 启动([this] { return dir_.path(); });
-        root_.窗口->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
+        w_.新数据文件夹();
+        w_.启动程序();
     }
-    void cleanup() { root_ = {}; }
+    void cleanup() { w_.关闭(); }
 
-    // The geometry is the rule's answer for this screen and this window's own content (the
-    // screens test goes through the users' screens, one process each).
+    // The window as started on this screen keeps the geometry rule (the rule's own cases are
+    // GeometryTest's, the users' screens the screens test's): each dimension the larger of
+    // 80 % x 60 % of the screen and the content's natural size, capped at the available room;
+    // the largest font factor at which the content fits; the frame centred by the screen's
+    // formula, moved only as far as the available part needs.
     void title_and_geometry()
     {
-        QCOMPARE(root_.窗口->windowTitle(), u"青垄宝典"_s);
-        const QScreen* screen = root_.窗口->screen();
-        const QRect available = screen->availableGeometry();
-        QVERIFY(available.contains(root_.窗口->frameGeometry()));
-        主界面* form = root_.界面;
-        const 内容量尺 content{
-            [form](int p) {
-                form->设字体百分比(p);
-                return form->自然宽();
-            },
-            [form](int p, int width) {
-                form->设字体百分比(p);
-                return form->自然高(width);
-            },
-        };
-        const 窗口安排 a = 安排窗口(screen->geometry().size(), available, root_.窗口->windowHandle()->frameMargins(), content);
-        QCOMPARE(a.字体百分比, form->字体百分比());
-        QCOMPARE(root_.窗口->size(), QSize(a.几何.宽, a.几何.高));
-        QCOMPARE(root_.窗口->frameGeometry().topLeft(), QPoint(a.几何.x, a.几何.y));
+        QCOMPARE(w_.窗口()->windowTitle(), u"青垄宝典"_s);
+        QMainWindow* window = w_.窗口();
+        主界面* form = w_.界面();
+        const QRect screen = window->screen()->geometry();
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        QVERIFY(available.contains(frame));
+        const QMargins margins = window->windowHandle()->frameMargins();
+        const QSize room = available.size().shrunkBy(margins);
+        const 窗口几何 specified = 计算几何(screen.width(), screen.height());
+        const int percent = form->字体百分比();
+        QVERIFY2(percent >= 最小字体百分比 && percent <= 最大字体百分比 && percent % 字体百分比步长 == 0,
+                 qPrintable(QString::number(percent)));
+
+        // The size: the natural width at the window's font factor, and the natural height at
+        // the width that gives.
+        const int naturalW = form->自然宽();
+        const int width = std::min(std::max(specified.宽, naturalW), room.width());
+        QCOMPARE(window->width(), width);
+        QCOMPARE(window->height(), std::min(std::max(specified.高, form->自然高(width)), room.height()));
+        // A larger factor would not fit; the window's own comes back.
+        if (percent < 最大字体百分比) {
+            form->设字体百分比(percent + 字体百分比步长);
+            const int largerW = form->自然宽();
+            const bool fits = largerW <= room.width()
+                && form->自然高(std::min(std::max(specified.宽, largerW), room.width())) <= room.height();
+            form->设字体百分比(percent);
+            form->自然高(width);
+            QVERIFY2(!fits, qPrintable(u"the fonts fit at %1 %"_s.arg(percent + 字体百分比步长)));
+        }
+
+        // The place: centred on the screen, then kept inside the available part.
+        const QSize outer = window->size().grownBy(margins);
+        const int x = screen.x() + (screen.width() - window->width()) / 2;
+        const int y = screen.y() + (screen.height() - window->height()) / 2;
+        QCOMPARE(frame.x(), std::clamp(x, available.left(), available.left() + available.width() - outer.width()));
+        QCOMPARE(frame.y(), std::clamp(y, available.top(), available.top() + available.height() - outer.height()));
     }
 
     void fields_show_their_start_values()
     {
         for (const 字段描述& d : 参数表) {
-            QWidget* w = root_.界面->输入框(d.字段);
+            QWidget* w = w_.界面()->输入框(d.字段);
             QCOMPARE(w->objectName(), d.名称.toString());
-            QCOMPARE(root_.界面->值(d.字段), d.初值.toString());
+            QCOMPARE(w_.界面()->值(d.字段), d.初值.toString());
             QCOMPARE(qobject_cast<QComboBox*>(w) != nullptr, d.件 == 控件::下拉框);
             QCOMPARE(w->parentWidget()->objectName(),
                      d.框 == 框架::位置参数 ? u"位置参数"_s : d.框 == 框架::土壤养分 ? u"土壤养分"_s : u"产量"_s);
             if (auto* combo = qobject_cast<QComboBox*>(w)) {
                 QVERIFY(combo->isEditable());
-                QCOMPARE(root_.界面->选项(d.字段), 初始选项(d.字段));
+                QCOMPARE(w_.界面()->选项(d.字段), 初始选项(d.字段));
                 QCOMPARE(combo->lineEdit()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
             } else {
                 QCOMPARE(static_cast<QLineEdit*>(w)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
             }
         }
-        QCOMPARE(root_.界面->值(参数::速效氮), u"60"_s);
-        QCOMPARE(root_.界面->值(参数::速效钙), u"4.0"_s);
-        QCOMPARE(root_.界面->选项(参数::省), QStringList());
+        QCOMPARE(w_.界面()->值(参数::速效氮), u"60"_s);
+        QCOMPARE(w_.界面()->值(参数::速效钙), u"4.0"_s);
+        QCOMPARE(w_.界面()->选项(参数::省), QStringList());
     }
 
     // Each caption is announced with its field: it is the field's buddy, shares its parent
@@ -106,7 +115,7 @@ private Q_SLOTS:
     {
         QSet<QString> texts;
         for (const 字段描述& d : 参数表) {
-            QWidget* field = root_.界面->输入框(d.字段);
+            QWidget* field = w_.界面()->输入框(d.字段);
             auto* label = field->parentWidget()->findChild<QLabel*>(d.名称.toString() + u"Label"_s);
             QVERIFY2(label, qPrintable(d.名称.toString()));
             QCOMPARE(label->text(), d.标题.toString());
@@ -130,14 +139,14 @@ private Q_SLOTS:
 
     void tab_order_follows_the_layout()
     {
-        QWidget* w = root_.界面->输入框(参数::省);
+        QWidget* w = w_.界面()->输入框(参数::省);
         for (int i = 1; i < 参数个数; ++i) {
             QWidget* next = w->nextInFocusChain();
             // A drop-down's line edit is its focus proxy and comes right after it.
             while (next && (next->focusPolicy() == Qt::NoFocus
                             || (qobject_cast<QLineEdit*>(next) && qobject_cast<QComboBox*>(next->parentWidget()))))
                 next = next->nextInFocusChain();
-            QCOMPARE(next, root_.界面->输入框(第(i)));
+            QCOMPARE(next, w_.界面()->输入框(第(i)));
             w = next;
         }
     }
@@ -145,7 +154,7 @@ private Q_SLOTS:
     void menu_bar_has_five_commands()
     {
         QStringList texts;
-        for (QAction* a : root_.窗口->menuBar()->actions()) {
+        for (QAction* a : w_.窗口()->menuBar()->actions()) {
             QVERIFY(!a->menu());
             texts << a->text();
         }
@@ -158,8 +167,7 @@ private Q_SLOTS:
                                  u"平衡施肥"_s, u"水分管理"_s,      u"化学除草"_s, u"生长调控"_s,
                                  u"病虫防控"_s, u"及时收获"_s,      u"科学干燥"_s, u"质量检测"_s,
                                  u"加工包装"_s, u"安全存放"_s};
-        auto* frame = root_.窗口->findChild<QFrame*>(u"技术"_s);
-        QVERIFY(frame);
+        auto* frame = w_.部件<QFrame>(u"技术"_s);
         auto* grid = static_cast<QGridLayout*>(frame->layout());
         const auto buttons = frame->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 14);
@@ -172,14 +180,15 @@ private Q_SLOTS:
             QCOMPARE(row, 1 + i / 7);
             QCOMPARE(col, i % 7);
         }
-        auto* title = frame->findChild<QLabel*>(u"技术标签1"_s);
+        QLabel* title = w_.部件<QLabel>(u"技术标签1"_s);
+        QVERIFY(frame->isAncestorOf(title));
         QCOMPARE(title->text(), u"技术要点"_s);
     }
 
     void first_size_change_draws_the_banner()
     {
-        信息区* area = root_.界面->技术内容();
-        QVERIFY(!root_.界面->welcome_text2().isEmpty());
+        信息区* area = w_.界面()->技术内容();
+        QVERIFY(!w_.界面()->welcome_text2().isEmpty());
         const int w = area->viewport()->width();
         const 宽度档 b = 选宽度档(w);
         QCOMPARE(area->toPlainText(), u"\n"_s + 居中(横幅(), b.字段宽) + u"\n"_s + 欢迎文本());
@@ -187,7 +196,7 @@ private Q_SLOTS:
         const QTextBlock banner = area->document()->findBlockByNumber(1);
         const QTextCharFormat f = banner.begin().fragment().charFormat();
         QCOMPARE(f.foreground().color(), QColor(u"red"_s));
-        const double factor = root_.界面->字体百分比() / 100.0;
+        const double factor = w_.界面()->字体百分比() / 100.0;
         QCOMPARE(f.font().pointSizeF(), b.横幅字号 * factor);
         const QTextCharFormat body = area->document()->findBlockByNumber(3).begin().fragment().charFormat();
         QCOMPARE(body.font().pointSizeF(), b.正文字号 * factor);
@@ -198,21 +207,22 @@ private Q_SLOTS:
     // what the user typed into it is no command's text and goes too.
     void banner_redrawn_while_shown()
     {
-        信息区* area = root_.界面->技术内容();
+        信息区* area = w_.界面()->技术内容();
         area->setPlainText(u"typed by the user"_s);
-        root_.窗口->resize(root_.窗口->width() + 37, root_.窗口->height());
+        w_.窗口()->resize(w_.窗口()->width() + 37, w_.窗口()->height());
         QTRY_VERIFY(area->toPlainText().contains(横幅()));
         QVERIFY(!area->toPlainText().contains(u"typed"_s));
-        // The handler itself, at a width of bracket 6.
-        root_.界面->resize(1000);
-        QCOMPARE(area->document()->findBlockByNumber(1).text(), QString(29, u'*') + 横幅() + QString(30, u'*'));
-        root_.界面->resize(600);
+        // The handler itself, at a width of bracket 6 (the banner centred in 70 characters)
+        // and of bracket 9 (in 31).
+        w_.界面()->resize(1000);
+        QCOMPARE(area->document()->findBlockByNumber(1).text(), 居中(横幅(), 70));
+        w_.界面()->resize(600);
         QCOMPARE(area->document()->findBlockByNumber(1).text(), 居中(横幅(), 31));
         // An area the user emptied shows the banner again, also after a command wrote.
-        菜单命令(root_.窗口.get(), u"关于"_s)->trigger();
+        w_.执行(u"关于"_s);
         QTRY_VERIFY(area->toPlainText().contains(u"TARVO"_s));
         area->clear();
-        root_.界面->resize(1000);
+        w_.界面()->resize(1000);
         QCOMPARE(area->toPlainText(), u"\n"_s + 居中(横幅(), 70) + u"\n"_s + 欢迎文本());
     }
 
@@ -232,32 +242,31 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(bool, red);
-        信息区* area = root_.界面->技术内容();
-        root_.界面->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
+        信息区* area = w_.界面()->技术内容();
+        w_.界面()->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
+        const bool onMenu = std::ranges::any_of(w_.窗口()->menuBar()->actions(), [&](QAction* a) { return a->text() == command; });
         const auto run = [&] {
-            if (QAction* a = 菜单命令(root_.窗口.get(), command)) {
-                a->trigger();
-                QCoreApplication::processEvents();
-            } else {
-                QTest::mouseClick(root_.窗口->findChild<QPushButton*>(command), Qt::LeftButton);
-            }
+            if (onMenu)
+                w_.执行(command);
+            else
+                w_.点击(command);
         };
         run();
         const QString shown = area->toPlainText();
         QVERIFY(!shown.contains(横幅()));
         QCOMPARE(shown.startsWith(u"程序出错"_s), red);
-        const double factor = root_.界面->字体百分比() / 100.0;
+        const double factor = w_.界面()->字体百分比() / 100.0;
         QSet<int> sizes;
         // Maximised, then widths of brackets 1, 8 and 5 (the last not the one of the start).
         for (const int width : {0, 2100, 680, 1200}) {
             if (width == 0) {
-                root_.窗口->showMaximized();
-                QTRY_VERIFY(root_.窗口->isMaximized());
-                QTRY_COMPARE(root_.窗口->frameGeometry().size(), root_.窗口->screen()->availableGeometry().size());
+                w_.窗口()->showMaximized();
+                QTRY_VERIFY(w_.窗口()->isMaximized());
+                QTRY_COMPARE(w_.窗口()->frameGeometry().size(), w_.窗口()->screen()->availableGeometry().size());
             } else {
-                root_.窗口->showNormal();
-                root_.窗口->resize(width, root_.窗口->height());
-                QTRY_COMPARE(root_.窗口->width(), width);
+                w_.窗口()->showNormal();
+                w_.窗口()->resize(width, w_.窗口()->height());
+                QTRY_COMPARE(w_.窗口()->width(), width);
             }
             QCoreApplication::processEvents();
             const int body = 选宽度档(area->viewport()->width()).正文字号;
@@ -292,23 +301,23 @@ private Q_SLOTS:
 
     void an_error_ends_only_its_handler()
     {
-        root_.界面->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
-        菜单命令(root_.窗口.get(), u"导入耕地参数"_s)->trigger();
-        QTRY_VERIFY(root_.界面->技术内容()->toPlainText().contains(u"InputDataFile"_s));
-        QVERIFY(root_.窗口->isVisible());
-        菜单命令(root_.窗口.get(), u"关于"_s)->trigger();
-        QTRY_VERIFY(root_.界面->技术内容()->toPlainText().contains(u"TARVO"_s));
+        w_.界面()->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
+        w_.执行(u"导入耕地参数"_s);
+        QTRY_VERIFY(w_.信息().contains(u"InputDataFile"_s));
+        QVERIFY(w_.窗口()->isVisible());
+        w_.执行(u"关于"_s);
+        QTRY_VERIFY(w_.信息().contains(u"TARVO"_s));
     }
 
     void exit_closes_the_window()
     {
-        菜单命令(root_.窗口.get(), u"退出"_s)->trigger();
-        QTRY_VERIFY(!root_.窗口->isVisible());
+        w_.菜单命令(u"退出"_s)->trigger();
+        QTRY_VERIFY(!w_.窗口()->isVisible());
     }
 
     void chinese_fonts_resolve()
     {
-        QLabel* caption = root_.窗口->findChild<QLabel*>(u"速效氮Label"_s);
+        QLabel* caption = w_.部件<QLabel>(u"速效氮Label"_s);
         const QString family = QFontInfo(caption->font()).family().toLower(); // substitutes are kept in lower case
         const QStringList serif = QFont::substitutes(u"宋体"_s) << u"宋体"_s;
         QVERIFY2(serif.contains(family), qPrintable(family + u" not in "_s + serif.join(u", "_s)));

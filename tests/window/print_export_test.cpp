@@ -1,24 +1,25 @@
-#include "content/help.h"
-#include "fertiliser/recommendation.h"
-#include "form/memory_form.h"
-#include "print/document.h"
 #include "persistence/backup.h"
+#include "print/document.h"
 #include "print/fonts.h"
+#include "print/pdf_text.h"
 #include "print/print_render.h"
 #include "shell/system_error.h"
+#include "support/files.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 #include "user_home.h"
+#include "window/info_area.h"
 #include "window/main_form.h"
 #include "window/print_commands.h"
 #include "window/qt_translations.h"
-#include "window/startup.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
@@ -26,214 +27,26 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QRawFont>
-#include <QRegularExpression>
-#include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTranslator>
 
-#include <optional>
-#include <unordered_map>
-#include <vector>
+#include <memory>
 
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QByteArray 读(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// poppler-utils, where the tests run on Linux. A Windows build under Wine cannot start a
-// Linux program: there the PDF is checked for its header only.
-QString 工具(const QString& name)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(name);
-    return QString();
-#else
-    return QStandardPaths::findExecutable(name);
-#endif
-}
-
-QString 运行工具(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString 去空白(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
-
-// The PDF's text as its glyphs give it back. A CJK face may draw an ideograph and a radical
-// of the same shape with one glyph (Noto's 页 and ⻚, 一 and ⼀); the PDF maps such a glyph
-// back to the lowest of its code points, so the extracted text shows the radical where the
-// page shows the ideograph. Expected texts are folded the same way before they are compared.
-QString 按字形(const QString& text)
-{
-    static const std::vector<char16_t> lowest = [] {
-        std::vector<char16_t> map(0x10000);
-        const QRawFont raw = QRawFont::fromFont(QFont(u"宋体"_s, 12));
-        std::unordered_map<quint32, char16_t> first;
-        for (char32_t u = 1; u < 0x10000; ++u) {
-            const auto c = static_cast<char16_t>(u);
-            map[u] = c;
-            if (u < 0x20 || (u >= 0xd800 && u < 0xe000))
-                continue;
-            const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(c)));
-            if (glyphs.size() != 1 || glyphs[0] == 0)
-                continue;
-            map[u] = first.try_emplace(glyphs[0], c).first->second;
-        }
-        return map;
-    }();
-    QString out = text;
-    for (QChar& c : out)
-        c = QChar(lowest[c.unicode()]);
-    return out;
-}
-
-QStringList 词(const QString& line)
-{
-    return line.split(u' ', Qt::SkipEmptyParts);
-}
-
-// Checks the text of a PDF (pdftotext -layout) against the document it was made from:
-// title, date, location line, each caption row above its value row, page footers that
-// count right, and the area's text whole and in order across the page breaks.
-void 核对PDF文本(const QString& text, const 打印稿& d, int pages)
-{
-    QStringList pageTexts = text.split(u'\f');
-    if (!pageTexts.isEmpty() && pageTexts.last().trimmed().isEmpty())
-        pageTexts.removeLast();
-    QCOMPARE(pageTexts.size(), pages);
-    QString body; // every page without its footer
-    for (int i = 0; i < pages; ++i) {
-        QStringList lines = pageTexts[i].split(u'\n');
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-            lines.removeLast();
-        QVERIFY(!lines.isEmpty());
-        QCOMPARE(lines.last().trimmed(), 按字形(页脚(i + 1, pages)));
-        lines.removeLast();
-        body += lines.join(u'\n') + u'\n';
-    }
-    const QStringList lines = body.split(u'\n');
-    QCOMPARE(lines.value(0).trimmed(), 按字形(d.标题));
-    QCOMPARE(lines.value(1).trimmed(), 按字形(d.日期));
-    QVERIFY2(lines.value(1).indexOf(按字形(d.日期)) > lines.value(2).size() / 2, "the date stands on the right");
-    QCOMPARE(lines.value(2).trimmed(), 按字形(d.地块));
-    int at = 3;
-    if (!d.坐标.isEmpty())
-        QCOMPARE(去空白(lines.value(at++)), 按字形(去空白(d.坐标)));
-
-    // Each caption row is followed by its value row, in the form's order.
-    for (const auto& row : d.表格) {
-        QStringList captions, values;
-        for (const 打印单元& cell : row) {
-            captions << 按字形(cell.标题);
-            values << 按字形(cell.值);
-        }
-        int found = -1;
-        for (int i = at; i < lines.size() && found < 0; ++i)
-            if (去空白(lines[i]) == captions.join(QString()))
-                found = i;
-        QVERIFY2(found >= 0, qPrintable(captions.join(u' ')));
-        int next = found + 1;
-        while (next < lines.size() && lines[next].trimmed().isEmpty())
-            ++next;
-        QCOMPARE(词(lines.value(next)), values);
-        at = next + 1;
-    }
-
-    // The area's text after the table: every non-empty line, whole and in order, and
-    // nothing but them (white space aside, which the text extraction does not keep).
-    QString expected;
-    for (const QString& line : d.正文) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QVERIFY2(去空白(body).contains(按字形(去空白(line))), qPrintable(line));
-        expected += 按字形(去空白(line));
-    }
-    const QString rest = 去空白(lines.mid(at).join(u'\n'));
-    qsizetype same = 0;
-    while (same < rest.size() && same < expected.size() && rest[same] == expected[same])
-        ++same;
-    QVERIFY2(rest == expected, qPrintable(u"from character %1 the PDF has \"%2\" where \"%3\" belongs"_s.arg(same).arg(rest.mid(same, 30), expected.mid(same, 30))));
-}
-
-// The fonts embedded in the PDF as subsets, read from the file itself: Qt names each
-// embedded font "Q" and five letters, "+", its name (pdffonts reads the subset mark from the
-// base font's name, which Qt leaves bare) and writes its glyphs as a FontFile2 stream; a
-// whole CJK face would take megabytes.
-qsizetype 嵌入字体数(const QString& path)
-{
-    const QString pdf = QString::fromLatin1(读(path));
-    if (pdf.size() >= 2'000'000)
-        return -1;
-    const qsizetype named = pdf.count(QRegularExpression(u"/FontName /Q[A-Z]{5}\\+"_s));
-    const qsizetype files = pdf.count(QRegularExpression(u"/FontFile2 \\d+ 0 R"_s));
-    return named == files ? named : -1;
-}
-
-// Every font of the PDF embedded, the CJK face among them, each as a subset.
-void 核对字体(const QString& pdffonts, const QString& path)
-{
-    const QString out = 运行工具(pdffonts, {path});
-    QStringList rows = out.split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(rows.size() >= 3, qPrintable(out)); // the heading, a rule, at least one font
-    rows = rows.mid(2);
-    bool cjk = false;
-    for (const QString& row : rows) {
-        const QStringList cols = 词(row);
-        // name, type (words), encoding, emb, sub, uni, object number, generation
-        QVERIFY2(cols.size() >= 7, qPrintable(row));
-        QCOMPARE(cols[cols.size() - 5], u"yes"_s);
-        if (row.contains(u"CID"_s) && (row.contains(u"CJK"_s) || row.contains(u"Sim"_s) || row.contains(u"Hei"_s)))
-            cjk = true;
-    }
-    QVERIFY2(cjk, qPrintable(out));
-    QCOMPARE(嵌入字体数(path), static_cast<qsizetype>(rows.size()));
-}
-
-QString 推荐报告()
-{
-    内存表单 form;
-    上下文 c{form, [] {}};
-    平衡施肥(c);
-    return form.信息();
-}
-
-} // namespace
-
 class PrintExportTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    主窗口 root_{};
+    窗口夹具 w_;
 
+    // The program started, its paper commands' dialogs answered by the test.
     void 启动程序()
     {
-        root_ = 启动([this] { return dir_->path(); });
-        root_.窗口->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
-        接管对话框(*root_.界面->打印());
+        w_.启动程序();
+        接管对话框(*w_.界面()->打印());
     }
     // Dialogs answered by the test, cancelled unless a test says otherwise; the date is fixed.
     void 接管对话框(打印命令& commands)
@@ -242,82 +55,19 @@ class PrintExportTest : public QObject {
         commands.选择PDF文件 = [](const QString&) { return QString(); };
         commands.选择打印机 = [](QPrinter&) { return false; };
     }
-    QMenu* 弹出菜单() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-    void 关闭菜单()
-    {
-        if (QMenu* m = 弹出菜单())
-            m->close();
-        QTRY_VERIFY(!QApplication::activePopupWidget());
-    }
-    QStringList 表单值() const
-    {
-        QStringList out;
-        for (int i = 0; i < 参数个数; ++i)
-            out << root_.界面->值(第(i));
-        return out;
-    }
 
 private Q_SLOTS:
     void initTestCase() { 安装字体替代(); }
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
+    void init() { w_.新数据文件夹(); }
     void cleanup()
     {
-        关闭菜单();
-        root_ = {};
+        w_.关闭菜单();
+        w_.关闭();
         // The read-only cases leave folders that the temporary folder must be able to remove.
         const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        QFile::setPermissions(dir_->path(), all);
-        for (const QString& sub : QDir(dir_->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QFile::setPermissions(dir_->filePath(sub), all);
-    }
-
-    void pdf_holds_the_document_data()
-    {
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("filled");
-        QTest::addColumn<int>("pages");
-        QTest::newRow("位置空，信息区空") << QString() << false << 1;
-        QTest::newRow("全部字段，推荐报告") << 推荐报告() << true << 1;
-        QTest::newRow("帮助文本，两页") << 帮助.toString() << false << 2;
-        QTest::newRow("帮助文本三遍") << (帮助.toString() + 帮助.toString() + 帮助.toString()) << true << 0;
-    }
-    void pdf_holds_the_document()
-    {
-        QFETCH(QString, shown);
-        QFETCH(bool, filled);
-        QFETCH(int, pages);
-        内存表单 form;
-        if (filled) {
-            const QStringList place{u"广西"_s, u"南宁"_s, u"武鸣区"_s, u"双桥镇"_s, u"伏唐村"_s, u"那王屯"_s, u"东坡3号"_s};
-            for (int i = 0; i < place.size(); ++i)
-                form.设值(第(i), place[i]);
-            form.设值(参数::纬度, u"23°9′N"_s);
-            form.设值(参数::速效磷, u"12.5"_s);
-            form.设值(参数::钙肥, u"石膏"_s);
-        }
-        const 打印稿 d = 打印稿之(form, shown, QDate(2026, 5, 1));
-        const QString path = dir_->filePath(u"稿.pdf"_s);
-        QCOMPARE(写PDF(d, path), std::optional<QString>());
-        QVERIFY(读(path).startsWith("%PDF-"));
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"稿.pdf"_s});
-        QCOMPARE(嵌入字体数(path), qsizetype{2}); // the title's bold face and the regular one
-
-        const QString pdftotext = 工具(u"pdftotext"_s);
-        const QString pdffonts = 工具(u"pdffonts"_s);
-        if (pdftotext.isEmpty() || pdffonts.isEmpty())
-            QSKIP("pdftotext and pdffonts (poppler-utils) are not at hand here: the PDF's text is not checked");
-        const QString text = 运行工具(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
-        if (pages == 0) // as many pages as the text takes: counted from the footers
-            pages = static_cast<int>(text.count(u'\f'));
-        QVERIFY(pages >= 1);
-        核对PDF文本(text, d, pages);
-        if (QTest::currentTestFailed())
-            qInfo().noquote() << text;
-        核对字体(pdffonts, path);
+        QFile::setPermissions(w_.数据文件夹(), all);
+        for (const QString& sub : QDir(w_.数据文件夹()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QFile::setPermissions(w_.文件(sub), all);
     }
 
     // A PDF or a print to a file that cannot be written: the information area says so in
@@ -339,7 +89,7 @@ private Q_SLOTS:
         QFETCH(bool, print);
         QFETCH(bool, readOnly);
         QFETCH(bool, oldFile);
-        const QString folder = dir_->filePath(readOnly ? u"只读"_s : u"没有"_s);
+        const QString folder = w_.文件(readOnly ? u"只读"_s : u"没有"_s);
         const QString path = folder + u"/地块-2026-05-01.pdf"_s;
         if (readOnly)
             QVERIFY(QDir().mkpath(folder));
@@ -349,10 +99,8 @@ private Q_SLOTS:
             old.write("old");
         }
         启动程序();
-        auto* button = root_.窗口->findChild<QPushButton*>(u"平衡施肥"_s);
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        打印命令& commands = *root_.界面->打印();
+        w_.点击(u"平衡施肥"_s);
+        打印命令& commands = *w_.界面()->打印();
         QString suggested;
         commands.选择PDF文件 = [&](const QString& s) {
             suggested = s;
@@ -364,7 +112,7 @@ private Q_SLOTS:
             return true;
         };
         const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
-        QVERIFY(QFile::setPermissions(dir_->path(), 只读 | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(w_.数据文件夹(), 只读 | QFile::WriteOwner));
         if (readOnly)
             QVERIFY(QFile::setPermissions(folder, 只读));
         {
@@ -381,7 +129,7 @@ private Q_SLOTS:
 
         // The recommendation stays on screen, and the failure follows it in red; the next
         // document is the recommendation alone.
-        信息区* area = root_.界面->技术内容();
+        信息区* area = w_.界面()->技术内容();
         const QString text = area->正文();
         QVERIFY(text.contains(u"建议按下列肥料种类和用量施用："_s));
         const QString shown = area->toPlainText();
@@ -420,8 +168,8 @@ private Q_SLOTS:
         else
             QVERIFY(!QFileInfo::exists(folder));
         if (oldFile)
-            QCOMPARE(读(path), QByteArray("old"));
-        QVERIFY(root_.窗口->isVisible());
+            QCOMPARE(读文件(path), QByteArray("old"));
+        QVERIFY(w_.窗口()->isVisible());
     }
 
     // The system's print dialog of Windows does not open without a printer (Wine has
@@ -433,11 +181,9 @@ private Q_SLOTS:
 #else
         if (!QPrinterInfo::availablePrinterNames().isEmpty())
             QSKIP("this Windows has a printer");
-        root_ = 启动([this] { return dir_->path(); });
-        root_.窗口->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
-        root_.界面->打印()->打印(); // the real print dialog
-        QCOMPARE(root_.界面->技术内容()->toPlainText(),
+        w_.启动程序();
+        w_.界面()->打印()->打印(); // the real print dialog
+        QCOMPARE(w_.界面()->技术内容()->toPlainText(),
                  u"打印失败：这台电脑上没有可用的打印机。可以用“导出PDF…”把内容存成PDF文件。"_s);
 #endif
     }
@@ -445,7 +191,7 @@ private Q_SLOTS:
     void cancelled_dialogs_do_nothing()
     {
         启动程序();
-        打印命令& commands = *root_.界面->打印();
+        打印命令& commands = *w_.界面()->打印();
         int asked = 0;
         commands.选择PDF文件 = [&](const QString&) {
             ++asked;
@@ -455,12 +201,12 @@ private Q_SLOTS:
             ++asked;
             return false;
         };
-        const QString shown = root_.界面->技术内容()->toPlainText();
+        const QString shown = w_.界面()->技术内容()->toPlainText();
         commands.导出PDF();
         commands.打印();
         QCOMPARE(asked, 2);
-        QCOMPARE(root_.界面->技术内容()->toPlainText(), shown);
-        QVERIFY(!QFileInfo::exists(备份文件路径(dir_->path())));
+        QCOMPARE(w_.界面()->技术内容()->toPlainText(), shown);
+        QVERIFY(!QFileInfo::exists(备份文件路径(w_.数据文件夹())));
     }
 
     // The context menu of the information area, however it is opened, starts with the two
@@ -476,15 +222,15 @@ private Q_SLOTS:
     {
         QFETCH(int, how);
         启动程序();
-        root_.窗口->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(root_.窗口.get()));
-        QTextEdit* area = root_.界面->技术内容();
+        w_.窗口()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.窗口()));
+        QTextEdit* area = w_.界面()->技术内容();
         area->setFocus();
         QWidget* viewport = area->viewport();
         if (how == 0) {
             // Through the window system, which turns a right click into a context menu.
-            const QPoint at = viewport->mapTo(root_.窗口.get(), QPoint(20, 20));
-            QTest::mouseClick(root_.窗口->windowHandle(), Qt::RightButton, {}, at);
+            const QPoint at = viewport->mapTo(w_.窗口(), QPoint(20, 20));
+            QTest::mouseClick(w_.窗口()->windowHandle(), Qt::RightButton, {}, at);
         } else if (how == 1) {
             // The menu key: the window system delivers it as a keyboard context menu.
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
@@ -492,15 +238,15 @@ private Q_SLOTS:
         } else {
             QTest::keyClick(area, Qt::Key_F10, Qt::ShiftModifier);
         }
-        QTRY_VERIFY(弹出菜单());
-        const QList<QAction*> actions = 弹出菜单()->actions();
+        QMenu* menu = w_.弹出菜单();
+        const QList<QAction*> actions = menu->actions();
         QVERIFY(actions.size() > 4);
         QCOMPARE(actions[0]->text(), u"打印…"_s);
         QCOMPARE(actions[1]->text(), u"导出PDF…"_s);
         QVERIFY(actions[2]->isSeparator());
-        QVERIFY(弹出菜单()->findChild<QAction*>(u"select-all"_s) || actions.size() > 6);
-        QCOMPARE(root_.窗口->menuBar()->actions().size(), 5);
-        关闭菜单();
+        QVERIFY(menu->findChild<QAction*>(u"select-all"_s) || actions.size() > 6);
+        QCOMPARE(w_.窗口()->menuBar()->actions().size(), 5);
+        w_.关闭菜单();
     }
 
     // The start values' recommendation, exported through the context menu: the PDF holds it
@@ -509,42 +255,39 @@ private Q_SLOTS:
     {
         测试家目录 home;
         启动程序();
-        auto* button = root_.窗口->findChild<QPushButton*>(u"平衡施肥"_s);
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        const QString backup = 备份文件路径(dir_->path());
-        const QByteArray saved = 读(backup);
-        QVERIFY(!saved.isEmpty());
-        const QString shown = root_.界面->技术内容()->toPlainText();
+        w_.点击(u"平衡施肥"_s);
+        const QByteArray saved = w_.备份内容();
+        QCOMPARE(saved, 编码备份(*w_.界面()));
+        const QString shown = w_.界面()->技术内容()->toPlainText();
         QVERIFY(shown.contains(u"硫酸钾复合肥:750\u338f/公顷(50\u338f/亩,33.08g/m,3.97g/穴)"_s));
-        const QStringList values = 表单值();
+        const QStringList values = w_.表单值();
 
         QString suggested;
-        const QString path = dir_->filePath(u"推荐.pdf"_s);
-        root_.界面->打印()->选择PDF文件 = [&](const QString& s) {
+        const QString path = w_.文件(u"推荐.pdf"_s);
+        w_.界面()->打印()->选择PDF文件 = [&](const QString& s) {
             suggested = s;
             return path;
         };
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), root_.界面->技术内容()->viewport()->mapToGlobal(QPoint(10, 10)));
-        QApplication::sendEvent(root_.界面->技术内容()->viewport(), &event);
-        QTRY_VERIFY(弹出菜单());
-        QAction* export_ = 弹出菜单()->actions().value(1);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), w_.界面()->技术内容()->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(w_.界面()->技术内容()->viewport(), &event);
+        QAction* export_ = w_.弹出菜单()->actions().value(1);
+        QVERIFY(export_);
         QCOMPARE(export_->text(), u"导出PDF…"_s);
-        关闭菜单();
+        w_.关闭菜单();
         export_->trigger();
 
-        QTRY_VERIFY(读(path).startsWith("%PDF-"));
+        QTRY_VERIFY(读文件(path).startsWith("%PDF-"));
         QCOMPARE(QFileInfo(suggested).fileName(), u"青垄宝典-2026-05-01.pdf"_s);
         QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(home.文档() + u"/x"_s).absolutePath());
-        QCOMPARE(root_.界面->技术内容()->toPlainText(), shown);
-        QCOMPARE(表单值(), values);
-        QCOMPARE(读(backup), saved);
+        QCOMPARE(w_.界面()->技术内容()->toPlainText(), shown);
+        QCOMPARE(w_.表单值(), values);
+        QCOMPARE(w_.备份内容(), saved);
 
-        const QString pdftotext = 工具(u"pdftotext"_s);
+        const QString pdftotext = PDF工具(u"pdftotext"_s);
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not at hand here: the PDF's text is not checked");
-        const QString text = 运行工具(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
-        核对PDF文本(text, 打印稿之(*root_.界面, shown, QDate(2026, 5, 1)), 1);
+        const QString text = PDF文本(pdftotext, path);
+        核对PDF文本(text, 打印稿之(*w_.界面(), shown, QDate(2026, 5, 1)), 1);
     }
 
     // The paper commands chosen in the real context menu, by mouse and by keyboard, five
@@ -565,12 +308,10 @@ private Q_SLOTS:
         QFETCH(int, command);
         QFETCH(bool, keyboard);
         启动程序();
-        root_.窗口->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(root_.窗口.get()));
-        auto* button = root_.窗口->findChild<QPushButton*>(u"平衡施肥"_s);
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTextEdit* area = root_.界面->技术内容();
+        w_.窗口()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.窗口()));
+        w_.点击(u"平衡施肥"_s);
+        QTextEdit* area = w_.界面()->技术内容();
         const QString shown = area->toPlainText();
 
         QPointer<QMenu> menu;
@@ -584,7 +325,7 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             menuDeleted = menuDeleted && menu.isNull();
         };
-        打印命令& commands = *root_.界面->打印();
+        打印命令& commands = *w_.界面()->打印();
         commands.选择PDF文件 = [&](const QString&) {
             dialog();
             return path;
@@ -596,17 +337,17 @@ private Q_SLOTS:
             return true;
         };
         for (int i = 1; i <= 5; ++i) {
-            path = dir_->filePath(u"%1.pdf"_s.arg(i));
+            path = w_.文件(u"%1.pdf"_s.arg(i));
             if (keyboard) {
                 area->setFocus();
                 QTest::keyClick(area, Qt::Key_F10, Qt::ShiftModifier);
             } else {
-                const QPoint at = area->viewport()->mapTo(root_.窗口.get(), QPoint(20, 20));
-                QTest::mouseClick(root_.窗口->windowHandle(), Qt::RightButton, {}, at);
+                const QPoint at = area->viewport()->mapTo(w_.窗口(), QPoint(20, 20));
+                QTest::mouseClick(w_.窗口()->windowHandle(), Qt::RightButton, {}, at);
             }
-            QTRY_VERIFY(弹出菜单());
-            menu = 弹出菜单();
+            menu = w_.弹出菜单();
             QAction* action = menu->actions().value(command);
+            QVERIFY(action);
             QCOMPARE(action->text(), command == 0 ? u"打印…"_s : u"导出PDF…"_s);
             if (keyboard) {
                 for (int k = 0; k <= command; ++k)
@@ -623,8 +364,8 @@ private Q_SLOTS:
             QVERIFY(menuClosed);
             QVERIFY(menuDeleted);
             QVERIFY(!QApplication::activePopupWidget());
-            QVERIFY(root_.窗口->isVisible());
-            QVERIFY2(读(path).startsWith("%PDF-"), qPrintable(path));
+            QVERIFY(w_.窗口()->isVisible());
+            QVERIFY2(读文件(path).startsWith("%PDF-"), qPrintable(path));
             QCOMPARE(area->toPlainText(), shown);
         }
     }
@@ -633,33 +374,33 @@ private Q_SLOTS:
     void ctrl_p_prints_the_document()
     {
         启动程序();
-        root_.窗口->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(root_.窗口.get()));
-        const QString path = dir_->filePath(u"打印.pdf"_s);
+        w_.窗口()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.窗口()));
+        const QString path = w_.文件(u"打印.pdf"_s);
         int asked = 0;
-        root_.界面->打印()->选择打印机 = [&](QPrinter& printer) {
+        w_.界面()->打印()->选择打印机 = [&](QPrinter& printer) {
             ++asked;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
             return true;
         };
-        root_.界面->输入框(参数::速效氮)->setFocus();
-        const QString shown = root_.界面->技术内容()->toPlainText();
-        const QStringList values = 表单值();
-        QTest::keyClick(root_.窗口.get(), Qt::Key_P, Qt::ControlModifier);
+        w_.界面()->输入框(参数::速效氮)->setFocus();
+        const QString shown = w_.界面()->技术内容()->toPlainText();
+        const QStringList values = w_.表单值();
+        QTest::keyClick(w_.窗口(), Qt::Key_P, Qt::ControlModifier);
         QTRY_COMPARE(asked, 1);
-        QVERIFY(读(path).startsWith("%PDF-"));
+        QVERIFY(读文件(path).startsWith("%PDF-"));
         QCOMPARE(嵌入字体数(path), qsizetype{2});
-        QCOMPARE(root_.界面->技术内容()->toPlainText(), shown);
-        QCOMPARE(表单值(), values);
-        QVERIFY(!QFileInfo::exists(备份文件路径(dir_->path())));
-        QCOMPARE(root_.窗口->menuBar()->actions().size(), 5);
+        QCOMPARE(w_.界面()->技术内容()->toPlainText(), shown);
+        QCOMPARE(w_.表单值(), values);
+        QVERIFY(!QFileInfo::exists(备份文件路径(w_.数据文件夹())));
+        QCOMPARE(w_.窗口()->menuBar()->actions().size(), 5);
 
-        const QString pdftotext = 工具(u"pdftotext"_s);
+        const QString pdftotext = PDF工具(u"pdftotext"_s);
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not at hand here: the printed text is not checked");
-        const QString text = 运行工具(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
-        核对PDF文本(text, 打印稿之(*root_.界面, root_.界面->技术内容()->toPlainText(), QDate(2026, 5, 1)), 1);
+        const QString text = PDF文本(pdftotext, path);
+        核对PDF文本(text, 打印稿之(*w_.界面(), w_.界面()->技术内容()->toPlainText(), QDate(2026, 5, 1)), 1);
     }
 
     // Qt's own words in Chinese once its translation is loaded; English where it is missing.
@@ -671,7 +412,7 @@ private Q_SLOTS:
             return menu->actions().value(0)->text();
         };
         QVERIFY(撤销().startsWith(u"&Undo"_s));
-        QCOMPARE(安装Qt译文({dir_->path()}), nullptr); // no file there: English stays
+        QCOMPARE(安装Qt译文({w_.数据文件夹()}), nullptr); // no file there: English stays
         QVERIFY(撤销().startsWith(u"&Undo"_s));
 
         QStringList folders = Qt译文目录();
@@ -681,7 +422,7 @@ private Q_SLOTS:
         const QString debian = QStringLiteral(TARVO_QT_TRANSLATIONS);
         if (!QFileInfo::exists(debian + u"/qtbase_zh_CN.qm"_s))
             QSKIP("qtbase_zh_CN.qm (qt6-translations-l10n) is not on the build machine");
-        folders = {dir_->path(), debian};
+        folders = {w_.数据文件夹(), debian};
 #else
         QCOMPARE(folders.value(0), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         if (!QFileInfo::exists(folders.value(0) + u"/qtbase_zh_CN.qm"_s))

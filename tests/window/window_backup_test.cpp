@@ -1,38 +1,29 @@
 // The backup file through the real window: fields hold texts of any length and any code
 // units, a saved form comes back in a new window as the save meant it, and a start on a
 // damaged file says so on stderr and in the window, which shows its start values.
+#include "content/welcome.h"
 #include "form/memory_form.h"
 #include "persistence/backup.h"
 #include "shell/diagnostic.h"
 #include "shell/system_error.h"
+#include "support/files.h"
 #include "support/random_form.h"
 #include "support/test_main.h"
+#include "window/info_area.h"
 #include "window/main_form.h"
-#include "window/startup.h"
-#include "content/welcome.h"
+#include "window_fixture.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QPushButton>
-#include <QTextBlock>
-#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 using namespace 随机表单生成;
 
 namespace {
-
-QLineEdit* 编辑行(主界面* form, 参数 field)
-{
-    QWidget* w = form->输入框(field);
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(w);
-}
 
 QString 长文本(qsizetype n)
 {
@@ -47,7 +38,12 @@ QString 长文本(qsizetype n)
 
 class WindowBackupTest : public QObject {
     Q_OBJECT
+    窗口夹具 w_;
+
 private Q_SLOTS:
+    void init() { w_.新数据文件夹(); }
+    void cleanup() { w_.关闭(); }
+
     void fields_hold_any_text_data()
     {
         QTest::addColumn<QString>("text");
@@ -59,18 +55,15 @@ private Q_SLOTS:
     void fields_hold_any_text()
     {
         QFETCH(QString, text);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        主窗口 root = 启动([&] { return dir.path(); });
+        w_.启动程序(false);
         for (const 字段描述& d : 参数表) {
-            root.界面->设值(d.字段, text);
-            QVERIFY2(root.界面->值(d.字段) == text, qPrintable(d.名称.toString()));
+            w_.界面()->设值(d.字段, text);
+            QVERIFY2(w_.界面()->值(d.字段) == text, qPrintable(d.名称.toString()));
             // Pasted into the field after what it holds.
-            QLineEdit* edit = 编辑行(root.界面, d.字段);
-            QVERIFY(edit);
+            QLineEdit* edit = w_.编辑行(d.字段);
             edit->end(false);
             edit->insert(text);
-            QCOMPARE(root.界面->值(d.字段).size(), 2 * text.size());
+            QVERIFY2(w_.界面()->值(d.字段) == text + text, qPrintable(d.名称.toString()));
         }
     }
 
@@ -87,8 +80,6 @@ private Q_SLOTS:
     void saved_forms_come_back_in_a_new_window()
     {
         QFETCH(int, form);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
         static const QStringList 数 {u"5e-324"_s, u"1.7976931348623157e308"_s, u"-0"_s, u"１２.５"_s, u"\u3000 1e-4 "_s,
                                      u"2.2250738585072014e-308"_s, u"1e16"_s, u"abc"_s, QString()};
         const QString 特别 = QString(QChar(0xD800)) + u"a\"\\/"_s + QChar(0xDFFF) + QChar(0) + QChar(0x2028) + QChar(0xFFFF)
@@ -107,62 +98,44 @@ private Q_SLOTS:
                 text = 随机表单(r).值(d.字段).left(12);
             typed.设值(d.字段, text);
         }
-        {
-            主窗口 root = 启动([&] { return dir.path(); });
-            for (const 字段描述& d : 参数表)
-                root.界面->设值(d.字段, typed.值(d.字段));
-            备份(*root.界面, dir.path());
-        }
-        QFile file(备份文件路径(dir.path()));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray saved = file.readAll();
-        QCOMPARE(saved, 编码备份(typed));
-        file.close();
-
-        主窗口 root = 启动([&] { return dir.path(); });
+        w_.启动程序(false);
         for (const 字段描述& d : 参数表)
-            QVERIFY2(root.界面->值(d.字段) == 保存后所见(d, typed.值(d.字段)), qPrintable(d.名称.toString()));
-        QCOMPARE(编码备份(*root.界面), saved);
+            w_.界面()->设值(d.字段, typed.值(d.字段));
+        备份(*w_.界面(), w_.数据文件夹());
+        w_.关闭();
+        const QByteArray saved = w_.备份内容();
+        QCOMPARE(saved, 编码备份(typed));
+
+        w_.启动程序(false);
+        for (const 字段描述& d : 参数表)
+            QVERIFY2(w_.界面()->值(d.字段) == 保存后所见(d, typed.值(d.字段)), qPrintable(d.名称.toString()));
+        QCOMPARE(编码备份(*w_.界面()), saved);
     }
 
     void damaged_file_gives_one_line_and_the_start_values()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
         const QByteArray saved = 编码备份(内存表单());
-        {
-            QFile file(备份文件路径(dir.path()));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(saved.left(100)) == 100);
-        }
+        QVERIFY(写文件(备份文件路径(w_.数据文件夹()), saved.left(100)));
         诊断截获 lines;
-        主窗口 root = 启动([&] { return dir.path(); });
+        w_.启动程序(false);
         QCOMPARE(lines.行().size(), 1);
         QVERIFY2(lines.行()[0].startsWith(u"TARVO: 还原: 上次保存的数据未能完全恢复：备份文件%1不是本程序保存的格式"_s.arg(
-                     路径文本(备份文件路径(dir.path())))),
+                     路径文本(备份文件路径(w_.数据文件夹())))),
                  qPrintable(lines.行()[0]));
-        QCOMPARE(编码备份(*root.界面), saved);
+        QCOMPARE(编码备份(*w_.界面()), saved);
     }
 
     // What the start's restore had to say shows in red below the welcome text, with every
     // banner until a command writes; a banner drawn after that comes without it.
     void start_message_shows_with_the_banner()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        {
-            QFile file(备份文件路径(dir.path()));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(编码备份(内存表单()).left(100)) == 100);
-        }
+        QVERIFY(写文件(备份文件路径(w_.数据文件夹()), 编码备份(内存表单()).left(100)));
         诊断截获 lines;
-        主窗口 root = 启动([&] { return dir.path(); });
-        root.窗口->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root.窗口.get()));
-        const QString message = root.界面->启动消息();
+        w_.启动程序();
+        const QString message = w_.界面()->启动消息();
         QVERIFY2(message.startsWith(u"上次保存的数据未能完全恢复："_s), qPrintable(message));
-        QVERIFY2(message.contains(QDir::toNativeSeparators(备份文件路径(dir.path()))), qPrintable(message));
-        信息区* area = root.界面->技术内容();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(备份文件路径(w_.数据文件夹()))), qPrintable(message));
+        信息区* area = w_.界面()->技术内容();
         const auto banner = [&](int w) { return u"\n"_s + 居中(横幅(), 选宽度档(w).字段宽) + u"\n"_s + 欢迎文本(); };
         const auto red = [&] {
             const QTextBlock last = area->document()->lastBlock();
@@ -170,14 +143,14 @@ private Q_SLOTS:
         };
         QCOMPARE(area->toPlainText(), banner(area->viewport()->width()) + u"\n\n"_s + message);
         QVERIFY(red());
-        root.窗口->resize(root.窗口->width() + 300, root.窗口->height());
+        w_.窗口()->resize(w_.窗口()->width() + 300, w_.窗口()->height());
         QTRY_COMPARE(area->toPlainText(), banner(area->viewport()->width()) + u"\n\n"_s + message);
         QVERIFY(red());
 
-        root.窗口->findChild<QPushButton*>(u"耕地选择"_s)->click();
+        w_.按钮(u"耕地选择"_s)->click();
         QVERIFY(!area->toPlainText().contains(message));
         area->clear();
-        root.窗口->resize(root.窗口->width() - 300, root.窗口->height());
+        w_.窗口()->resize(w_.窗口()->width() - 300, w_.窗口()->height());
         QTRY_COMPARE(area->toPlainText(), banner(area->viewport()->width()));
     }
 };

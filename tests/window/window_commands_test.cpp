@@ -1,26 +1,24 @@
-#include "window/main_form.h"
+#include "commands/reset.h"
+#include "fertiliser/recommendation.h"
+#include "form/memory_form.h"
 #include "persistence/backup.h"
 #include "print/fonts.h"
 #include "shell/system_error.h"
-#include "window/startup.h"
 #include "support/test_main.h"
 #include "user_home.h"
+#include "window/main_form.h"
+#include "window_fixture.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QScopeGuard>
-#include <QTimer>
-#include <QLineEdit>
-#include <QMainWindow>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -30,178 +28,126 @@ using namespace Qt::StringLiterals;
 // into, the program closed with "退出" and started again on the same data folder.
 class WindowCommandsTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    主窗口 root_{};
-
-    void 启动程序()
-    {
-        root_ = 启动([this] { return dir_->path(); });
-        root_.窗口->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
-    }
-    void 退出()
-    {
-        执行(u"退出"_s);
-        QVERIFY(!root_.窗口->isVisible());
-        root_ = {};
-    }
-    QAction* 命令(const QString& text)
-    {
-        for (QAction* a : root_.窗口->menuBar()->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    }
-    // A menu command runs once the menu bar's activation has returned to the event loop.
-    void 执行(const QString& text)
-    {
-        QAction* a = 命令(text);
-        QVERIFY2(a, qPrintable(text));
-        a->trigger();
-        QCoreApplication::processEvents();
-    }
-    void 点击(const QString& label)
-    {
-        auto* b = root_.窗口->findChild<QPushButton*>(label);
-        QVERIFY2(b, qPrintable(label));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void 键入(参数 field, const QString& text)
-    {
-        QWidget* w = root_.界面->输入框(field);
-        auto* edit = qobject_cast<QLineEdit*>(w);
-        if (!edit)
-            edit = w->findChild<QLineEdit*>();
-        edit->selectAll();
-        // Typed the way a Chinese input method delivers text: committed in one event.
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(edit, &event);
-    }
-    QByteArray 备份内容() const
-    {
-        QFile f(备份文件路径(dir_->path()));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QString 信息() const { return root_.界面->技术内容()->toPlainText(); }
+    窗口夹具 w_;
 
 private Q_SLOTS:
     void initTestCase() { 安装字体替代(); }
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
-    void cleanup() { root_ = {}; }
+    void init() { w_.新数据文件夹(); }
+    void cleanup() { w_.关闭(); }
 
     void first_start_then_one_stage_button_saves_the_start_values()
     {
-        启动程序();
-        QVERIFY(!QFile::exists(备份文件路径(dir_->path())));
-        点击(u"耕地选择"_s);
-        const QByteArray saved = 备份内容();
-        QCOMPARE(saved.size(), 392);
+        w_.启动程序();
+        QVERIFY(!QFile::exists(备份文件路径(w_.数据文件夹())));
+        w_.点击(u"耕地选择"_s);
+        const QByteArray saved = w_.备份内容();
+        QCOMPARE(saved, 编码备份(内存表单()));
         QVERIFY(saved.startsWith("[\"--\", \"--\", \"--\", \"--\", \"--\", \"--\", \"--\", \"0\\u00b00\\u20320\\u2033\""));
-        QVERIFY(信息().startsWith(u"\n            宜选择土质为沙壤土"_s));
+        QVERIFY(w_.信息().startsWith(u"\n            宜选择土质为沙壤土"_s));
     }
 
     void only_the_last_save_survives_a_restart()
     {
-        启动程序();
-        QCOMPARE(root_.界面->值(参数::速效氮), u"60"_s);
-        键入(参数::省, u"广西"_s);
-        键入(参数::速效磷, u"12.5"_s);
-        点击(u"科学干燥"_s);
-        QVERIFY(信息().contains(u"收获后应及时安全干燥"_s));
-        键入(参数::市, u"南宁"_s); // typed after the last save
-        执行(u"关于"_s); // About does not save
-        退出();
+        w_.启动程序();
+        QCOMPARE(w_.界面()->值(参数::速效氮), u"60"_s);
+        w_.键入(参数::省, u"广西"_s);
+        w_.键入(参数::速效磷, u"12.5"_s);
+        w_.点击(u"科学干燥"_s);
+        QVERIFY(w_.信息().contains(u"收获后应及时安全干燥"_s));
+        w_.键入(参数::市, u"南宁"_s); // typed after the last save
+        w_.执行(u"关于"_s); // About does not save
+        w_.退出();
 
-        启动程序();
-        QCOMPARE(root_.界面->值(参数::省), u"广西"_s);
-        QCOMPARE(root_.界面->值(参数::速效磷), u"12.5"_s);
-        QCOMPARE(root_.界面->值(参数::市), u"--"_s);
-        QCOMPARE(root_.界面->值(参数::速效氮), u"60.0"_s); // a number saved as a double
-        QCOMPARE(root_.界面->值(参数::海拔), u"0"_s);
+        w_.启动程序();
+        QCOMPARE(w_.界面()->值(参数::省), u"广西"_s);
+        QCOMPARE(w_.界面()->值(参数::速效磷), u"12.5"_s);
+        QCOMPARE(w_.界面()->值(参数::市), u"--"_s);
+        QCOMPARE(w_.界面()->值(参数::速效氮), u"60.0"_s); // a number saved as a double
+        QCOMPARE(w_.界面()->值(参数::海拔), u"0"_s);
     }
 
     void reset_then_stage_button_saves_the_preset_set()
     {
-        启动程序();
-        执行(u"恢复到初始值"_s);
-        QCOMPARE(root_.界面->值(参数::省), u"广西"_s);
-        QCOMPARE(root_.界面->值(参数::经度), QString());
-        QVERIFY(!QFile::exists(备份文件路径(dir_->path()))); // the reset does not save
-        点击(u"安全存放"_s);
-        QCOMPARE(备份内容().size(), 288);
-        退出();
-        启动程序();
-        QCOMPARE(root_.界面->值(参数::地块), u"地块1"_s);
-        QCOMPARE(root_.界面->值(参数::经度), u"--"_s);
-        QCOMPARE(root_.界面->值(参数::氮肥), QString());
+        w_.启动程序();
+        w_.执行(u"恢复到初始值"_s);
+        QCOMPARE(w_.界面()->值(参数::省), u"广西"_s);
+        QCOMPARE(w_.界面()->值(参数::经度), QString());
+        QVERIFY(!QFile::exists(备份文件路径(w_.数据文件夹()))); // the reset does not save
+        w_.点击(u"安全存放"_s);
+        内存表单 preset;
+        恢复(preset);
+        QCOMPARE(w_.备份内容(), 编码备份(preset));
+        w_.退出();
+        w_.启动程序();
+        QCOMPARE(w_.界面()->值(参数::地块), u"地块1"_s);
+        QCOMPARE(w_.界面()->值(参数::经度), u"--"_s);
+        QCOMPARE(w_.界面()->值(参数::氮肥), QString());
     }
 
     void help_saves_about_does_not()
     {
-        启动程序();
-        执行(u"关于"_s);
-        QVERIFY(!QFile::exists(备份文件路径(dir_->path())));
-        QVERIFY(信息().contains(u"简称：TARVO"_s));
-        执行(u"帮助"_s);
-        QCOMPARE(备份内容().size(), 392);
-        QVERIFY(信息().startsWith(u"\n一、主要功能"_s));
+        w_.启动程序();
+        w_.执行(u"关于"_s);
+        QVERIFY(!QFile::exists(备份文件路径(w_.数据文件夹())));
+        QVERIFY(w_.信息().contains(u"简称：TARVO"_s));
+        w_.执行(u"帮助"_s);
+        QCOMPARE(w_.备份内容(), 编码备份(内存表单()));
+        QVERIFY(w_.信息().startsWith(u"\n一、主要功能"_s));
     }
 
     void balanced_fertilisation_through_the_window()
     {
-        启动程序();
-        点击(u"平衡施肥"_s);
-        const QStringList lines = 信息().split(u'\n');
+        w_.启动程序();
+        w_.点击(u"平衡施肥"_s);
+        const QStringList lines = w_.信息().split(u'\n');
         QCOMPARE(lines[1], u"    建议按下列肥料种类和用量施用\uff1a"_s);
         QCOMPARE(lines[3], u"            硫酸钾复合肥:750\u338f/公顷(50\u338f/亩,33.08g/m,3.97g/穴)"_s);
-        QCOMPARE(lines.size(), 1 + 1 + 12 + 2 + 7 + 1);
-        QCOMPARE(root_.界面->值(参数::钙肥), u"--"_s);
-        QCOMPARE(root_.界面->选项(参数::磷肥),
+        内存表单 core; // the core's run on the start values, line for line
+        上下文 c{core, [] {}};
+        平衡施肥(c);
+        QCOMPARE(w_.信息(), core.信息());
+        QCOMPARE(w_.界面()->值(参数::钙肥), u"--"_s);
+        QCOMPARE(w_.界面()->选项(参数::磷肥),
                  (QStringList{u"优等品钙镁磷肥"_s, u"重过磷酸钙"_s, u"磷矿粉"_s, u"硫酸钾复合肥"_s}));
-        退出();
-        启动程序(); // the final save holds the changed choices
-        QCOMPARE(root_.界面->值(参数::磷肥), u"重过磷酸钙"_s);
-        QCOMPARE(root_.界面->值(参数::钙肥), u"--"_s);
+        w_.退出();
+        w_.启动程序(); // the final save holds the changed choices
+        QCOMPARE(w_.界面()->值(参数::磷肥), u"重过磷酸钙"_s);
+        QCOMPARE(w_.界面()->值(参数::钙肥), u"--"_s);
     }
 
     void unreadable_target_yield_moves_the_focus()
     {
-        启动程序();
-        root_.窗口->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(root_.窗口.get()));
-        键入(参数::目标产量, u"4500kg"_s);
-        点击(u"平衡施肥"_s);
-        QCOMPARE(信息(), u"请输入目标产量，必须为不带单位的纯数字！"_s);
-        QCOMPARE(root_.界面->值(参数::目标产量), u"3750"_s);
-        QWidget* target = root_.界面->输入框(参数::目标产量);
+        w_.启动程序();
+        w_.窗口()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.窗口()));
+        w_.键入(参数::目标产量, u"4500kg"_s);
+        w_.点击(u"平衡施肥"_s);
+        QCOMPARE(w_.信息(), u"请输入目标产量，必须为不带单位的纯数字！"_s);
+        QCOMPARE(w_.界面()->值(参数::目标产量), u"3750"_s);
+        QWidget* target = w_.界面()->输入框(参数::目标产量);
         QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
     }
 
     // A sheet written by LibreOffice Calc, picked in the file dialog of "导入耕地参数".
     void import_through_the_menu_is_not_saved()
     {
-        启动程序();
-        点击(u"耕地选择"_s); // the last save: the start values
-        const QString shown = 信息();
-        root_.界面->选择文件 = [](const QString&, const QString&) {
+        w_.启动程序();
+        w_.点击(u"耕地选择"_s); // the last save: the start values
+        const QString shown = w_.信息();
+        w_.界面()->选择文件 = [](const QString&, const QString&) {
             return QStringLiteral(TARVO_TEST_DATA "/xlsx/libreoffice_key_value.xlsx");
         };
-        执行(u"导入耕地参数"_s);
-        QCOMPARE(root_.界面->值(参数::省), u"山东"_s);
-        QCOMPARE(root_.界面->值(参数::县), u"莱阳"_s);
-        QCOMPARE(root_.界面->值(参数::速效磷), u"12.5"_s);
-        QCOMPARE(root_.界面->值(参数::速效钾), u"--"_s);
-        QCOMPARE(root_.界面->值(参数::目标产量), u"4500"_s); // not imported
-        QCOMPARE(信息(), shown);
-        退出();
-        启动程序();
-        QCOMPARE(root_.界面->值(参数::省), u"--"_s);
-        QCOMPARE(root_.界面->值(参数::速效磷), u"10.0"_s);
+        w_.执行(u"导入耕地参数"_s);
+        QCOMPARE(w_.界面()->值(参数::省), u"山东"_s);
+        QCOMPARE(w_.界面()->值(参数::县), u"莱阳"_s);
+        QCOMPARE(w_.界面()->值(参数::速效磷), u"12.5"_s);
+        QCOMPARE(w_.界面()->值(参数::速效钾), u"--"_s);
+        QCOMPARE(w_.界面()->值(参数::目标产量), u"4500"_s); // not imported
+        QCOMPARE(w_.信息(), shown);
+        w_.退出();
+        w_.启动程序();
+        QCOMPARE(w_.界面()->值(参数::省), u"--"_s);
+        QCOMPARE(w_.界面()->值(参数::速效磷), u"10.0"_s);
     }
 
     // "导入耕地参数" clicked on the menu bar opens its dialog once the click is over, titled
@@ -235,23 +181,23 @@ private Q_SLOTS:
         });
         answer.start();
         const auto click = [&] {
-            QMenuBar* bar = root_.窗口->menuBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(命令(u"导入耕地参数"_s)).center());
+            QMenuBar* bar = w_.窗口()->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w_.菜单命令(u"导入耕地参数"_s)).center());
         };
 
-        启动程序();
+        w_.启动程序();
         click();
         QCOMPARE(titles.size(), 0); // not opened inside the menu bar's click
         QTRY_COMPARE(titles.size(), 1);
-        const auto dialog = root_.界面->选择文件;
-        root_.界面->选择文件 = [&](const QString&, const QString&) { return sheet; };
+        const auto dialog = w_.界面()->选择文件;
+        w_.界面()->选择文件 = [&](const QString&, const QString&) { return sheet; };
         click();
-        QTRY_COMPARE(root_.界面->值(参数::省), u"山东"_s);
-        root_.界面->选择文件 = dialog;
+        QTRY_COMPARE(w_.界面()->值(参数::省), u"山东"_s);
+        w_.界面()->选择文件 = dialog;
         click();
         QTRY_COMPARE(titles.size(), 2);
-        root_ = {};
-        启动程序();
+        w_.关闭();
+        w_.启动程序();
         click();
         QTRY_COMPARE(titles.size(), 3);
         QCOMPARE(titles, QStringList(3, u"导入耕地参数"_s));
@@ -263,27 +209,25 @@ private Q_SLOTS:
     // it showed, the window stays and the next command works.
     void failed_save_ends_only_the_handler()
     {
-        QFile blocker(dir_->filePath(u"not-a-folder"_s));
+        QFile blocker(w_.文件(u"not-a-folder"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        root_ = 启动([this] { return dir_->filePath(u"not-a-folder/TARVO_data"_s); });
-        root_.窗口->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root_.窗口.get()));
-        点击(u"水分管理"_s);
+        w_.启动程序([this] { return w_.文件(u"not-a-folder/TARVO_data"_s); });
+        w_.点击(u"水分管理"_s);
 #ifdef Q_OS_WIN
         const QString 不是文件夹的原因 = Windows错误原因(3); // ERROR_PATH_NOT_FOUND
 #else
         const QString 不是文件夹的原因 = 错误原因(ENOTDIR);
 #endif
-        const QString told = 信息();
-        QVERIFY2(told.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(dir_->filePath(u"not-a-folder/TARVO_data/backdata.txt"_s))))
+        const QString told = w_.信息();
+        QVERIFY2(told.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(w_.文件(u"not-a-folder/TARVO_data/backdata.txt"_s))))
                      && told.contains(u"（%1）"_s.arg(不是文件夹的原因)),
                  qPrintable(told));
-        执行(u"帮助"_s);
-        QCOMPARE(信息(), told);
-        QVERIFY(root_.窗口->isVisible());
-        执行(u"关于"_s);
-        QVERIFY(信息().contains(u"版本号：V1.0"_s));
+        w_.执行(u"帮助"_s);
+        QCOMPARE(w_.信息(), told);
+        QVERIFY(w_.窗口()->isVisible());
+        w_.执行(u"关于"_s);
+        QVERIFY(w_.信息().contains(u"版本号：V1.0"_s));
     }
 };
 
