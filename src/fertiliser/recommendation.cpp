@@ -172,9 +172,29 @@ struct 一次推荐 {
 
     double 土壤供应(参数 field) const { return 读(表, field) * 耕作层质量系数 * 校正系数; }
 
-    void 氮块()
+    // A block of N, P or K: body works out its line, amount and product. A choice that names
+    // no product of its table (when the soil value read) asks for one; any other failure
+    // gives the block's no-value line, `noValue` with the choice in its placeholders. Either
+    // way the amount is missing.
+    template <typename Body>
+    void 大量元素块(Body body, QString& line, std::optional<double>& amount, std::optional<肥料用量>& product,
+                  size_t nutrient, QStringView noValue, 参数 choice)
     {
         try {
+            body();
+            return;
+        } catch (const 无此品种&) {
+            line = 请选择[nutrient].toString();
+        } catch (const 失败&) {
+            line = 填写(noValue, {表.值(choice)});
+        }
+        amount.reset();
+        product.reset();
+    }
+
+    void 氮块()
+    {
+        大量元素块([this] {
             const double 碱解氮 = 土壤供应(参数::速效氮);
             供应[N] = 碱解氮;
             if (需[N] > 碱解氮) {
@@ -189,15 +209,7 @@ struct 一次推荐 {
                 需N肥 = 0.0;
                 表.设值(参数::氮肥, 缺失);
             }
-        } catch (const 无此品种&) {
-            需氮肥 = 请选择[N].toString();
-            需N肥.reset();
-            氮用量.reset();
-        } catch (const 失败&) {
-            需氮肥 = 填写(u"{}:没有土壤碱解氮测定值，请按常规办法确定施肥量。", {表.值(参数::氮肥)});
-            需N肥.reset();
-            氮用量.reset();
-        }
+        }, 需氮肥, 需N肥, 氮用量, N, u"{}:没有土壤碱解氮测定值，请按常规办法确定施肥量。", 参数::氮肥);
     }
 
     void 有机肥块()
@@ -265,7 +277,7 @@ struct 一次推荐 {
 
     void 磷块()
     {
-        try {
+        大量元素块([this] {
             const double S = 有(磷供应);
             const double F = 有(需P肥1); // the phosphate that the calcium fertiliser brings
             if (需[P] > S + F) {
@@ -284,20 +296,12 @@ struct 一次推荐 {
                 需P肥 = 0.0;
                 表.设值(参数::磷肥, 缺失);
             }
-        } catch (const 无此品种&) {
-            需磷肥 = 请选择[P].toString();
-            需P肥.reset();
-            磷用量.reset();
-        } catch (const 失败&) {
-            需磷肥 = 填写(u"{0}:没有土壤速效磷检测值，请根据其他办法施用适量{0}。", {表.值(参数::磷肥)});
-            需P肥.reset();
-            磷用量.reset();
-        }
+        }, 需磷肥, 需P肥, 磷用量, P, u"{0}:没有土壤速效磷检测值，请根据其他办法施用适量{0}。", 参数::磷肥);
     }
 
     void 钾块()
     {
-        try {
+        大量元素块([this] {
             const double 钾供应 = 土壤供应(参数::速效钾);
             供应[K] = 钾供应;
             if (需[K] > 钾供应) {
@@ -311,15 +315,7 @@ struct 一次推荐 {
                 需钾肥 = u"钾肥：土壤能为花生提供足够的钾营养，不需要施用钾肥。"_s;
                 需K肥 = 0.0;
             }
-        } catch (const 无此品种&) {
-            需钾肥 = 请选择[K].toString();
-            需K肥.reset();
-            钾用量.reset();
-        } catch (const 失败&) {
-            需钾肥 = 填写(u"{0}:没有土壤速效钾检测值，请根据其他办法施用适量{0}。", {表.值(参数::钾肥)});
-            需K肥.reset();
-            钾用量.reset();
-        }
+        }, 需钾肥, 需K肥, 钾用量, K, u"{0}:没有土壤速效钾检测值，请根据其他办法施用适量{0}。", 参数::钾肥);
     }
 
     void 元素块()

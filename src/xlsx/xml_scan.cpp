@@ -343,18 +343,24 @@ bool XML扫描::快开始标签()
         return false;
     }
     属性数_ = count;
-    位_ = static_cast<size_t>(q - b);
+    const std::string_view name(nameStart, static_cast<size_t>(nameEnd - nameStart));
+    进元素(static_cast<size_t>(q - b), name, name, 自闭);
+    return true;
+}
+
+void XML扫描::进元素(size_t pos, std::string_view localName, std::string_view qname, bool selfClosing)
+{
+    位_ = pos;
     有根_ = true;
-    名_ = std::string_view(nameStart, static_cast<size_t>(nameEnd - nameStart));
-    if (自闭) {
+    名_ = localName;
+    if (selfClosing) {
         待结束_ = true;
         if (栈起_.empty())
             根完_ = true;
     } else {
         栈起_.push_back(static_cast<uint32_t>(栈名_.size()));
-        栈名_.append(名_);
+        栈名_.append(qname);
     }
-    return true;
 }
 
 // The start tag at 位_, or false when it runs past the buffered input. Relies on the NUL
@@ -458,17 +464,8 @@ bool XML扫描::试开始标签()
     }
     if (根完_)
         throw 失败("a second root element");
-    位_ = static_cast<size_t>(q - b);
-    有根_ = true;
-    名_ = colon ? qname.substr(static_cast<size_t>(colon + 1 - nameStart)) : qname;
-    if (自闭) {
-        待结束_ = true;
-        if (栈起_.empty())
-            根完_ = true;
-    } else {
-        栈起_.push_back(static_cast<uint32_t>(栈名_.size()));
-        栈名_.append(qname);
-    }
+    进元素(static_cast<size_t>(q - b), colon ? qname.substr(static_cast<size_t>(colon + 1 - nameStart)) : qname, qname,
+          自闭);
     return true;
 }
 

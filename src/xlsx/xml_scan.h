@@ -89,6 +89,9 @@ private:
     记号 开始标签();
     bool 试开始标签();
     bool 快开始标签();
+    // A start tag read up to pos: the element is open (or closed at once when self-closing),
+    // named by its local name, kept on the stack by its qualified one.
+    void 进元素(size_t pos, std::string_view localName, std::string_view qname, bool selfClosing);
     void 记属性(size_t i, const char* name, const char* nameEnd, const char* value, const char* valueEnd, bool 码)
     {
         if (i == 属性满_) {

@@ -3,6 +3,7 @@
 #include "persistence/backup.h"
 #include "commands/reset.h"
 #include "shell/failure.h"
+#include "support/forms.h"
 #include "support/test_main.h"
 
 #include <QFile>
@@ -25,13 +26,6 @@ const QStringList 预设 {
 // What the next save writes after a reset.
 const QByteArray 预设行 = R"(["\u5e7f\u897f", "\u5357\u5b81", "\u6b66\u9e23\u533a", "\u7f57\u6ce2\u9547", "\u51e4\u6797\u6751", "\u5185\u51cc\u5c6f", "\u5730\u57571", "--", "--", "--", 60.0, 10.0, 50.0, 4.0, 80.0, 45.0, 0.5, 0.15, 10.0, 0.5, 1.0, 0.5, 10.0, 0.5, 10.0, 4.8, 1.4, 20.0, 1.0, 4500.0, "", "", "", "", ""])";
 
-QStringList 全部值(const 表单& form)
-{
-    QStringList out;
-    for (const 字段描述& d : 参数表)
-        out << form.值(d.字段);
-    return out;
-}
 
 // A form on which setting one field fails.
 class 设值失败表单 final : public 表单 {

@@ -5,6 +5,7 @@
 #include "persistence/backup.h"
 #include "shell/failure.h"
 #include "shell/guard.h"
+#include "support/forms.h"
 #include "support/test_main.h"
 #include "xlsx/xlsx_fixtures.h"
 
@@ -21,13 +22,6 @@ namespace {
 // The fields an import should set, the other fields of 0 to 27 being "--".
 using 期望 = QList<std::pair<参数, QString>>;
 
-QStringList 全部值(const 表单& form)
-{
-    QStringList out;
-    for (int i = 0; i < 参数个数; ++i)
-        out.append(form.值(第(i)));
-    return out;
-}
 
 QStringList 期望值(const 期望& set)
 {

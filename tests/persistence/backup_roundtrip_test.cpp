@@ -5,6 +5,7 @@
 #include "form/numbers.h"
 #include "persistence/backup.h"
 #include "persistence/backup_json.h"
+#include "support/forms.h"
 #include "support/random_form.h"
 #include "support/test_main.h"
 
@@ -25,13 +26,6 @@ using namespace 随机表单生成;
 
 namespace {
 
-内存表单 填满(const QString& text)
-{
-    内存表单 form;
-    for (const 字段描述& d : 参数表)
-        form.设值(d.字段, text);
-    return form;
-}
 
 QString 码元(const QString& text)
 {

@@ -12,6 +12,7 @@
 #include "shell/system_error.h"
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/forms.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -44,21 +45,6 @@ bool 写旧文件(const QString& path, const QByteArray& bytes, qint64 ageSecond
         || file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
 }
 
-内存表单 填满(const QString& text)
-{
-    内存表单 form;
-    for (const 字段描述& d : 参数表)
-        form.设值(d.字段, text);
-    return form;
-}
-
-QStringList 全部值(const 表单& form)
-{
-    QStringList out;
-    for (const 字段描述& d : 参数表)
-        out << form.值(d.字段);
-    return out;
-}
 
 QString 副本(const QString& back_path, int n = 1) { return 路径文本(未还原副本路径(back_path, n)); }
 

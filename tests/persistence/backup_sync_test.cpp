@@ -7,6 +7,7 @@
 #include "shell/failure.h"
 #include "shell/system_error.h"
 #include "support/files.h"
+#include "support/forms.h"
 #include "support/test_main.h"
 
 #include "backup_helper/killed_save_forms.h"
@@ -26,13 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-内存表单 填满(const QString& text)
-{
-    内存表单 form;
-    for (const 字段描述& d : 参数表)
-        form.设值(d.字段, text);
-    return form;
-}
 
 // What the replaced sync calls saw.
 struct 记录 {

@@ -6,6 +6,7 @@
 #include "shell/system_error.h"
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/forms.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 
@@ -52,21 +53,7 @@ QByteArray 行(const std::map<int, QByteArray>& changes = {}, qsizetype n = 参�
     return '[' + items.mid(0, n).join(", ") + ']';
 }
 
-QStringList 全部值(const 表单& form)
-{
-    QStringList out;
-    for (const 字段描述& d : 参数表)
-        out << form.值(d.字段);
-    return out;
-}
 
-内存表单 填满(const QString& text)
-{
-    内存表单 form;
-    for (const 字段描述& d : 参数表)
-        form.设值(d.字段, text);
-    return form;
-}
 
 
 enum class 故障 { 文件夹, 断链, 无文件夹, 只读, 限长, 满盘 };
