@@ -6,6 +6,7 @@
 #include "print/fonts.h"
 #include "print/print_render.h"
 #include "shell/system_error.h"
+#include "support/printed_text.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 #include "user_home.h"
@@ -27,7 +28,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -38,7 +38,6 @@
 #include <QTranslator>
 
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <cerrno>
@@ -74,109 +73,28 @@ QString 运行工具(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString 去空白(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
-
-// The PDF's text as its glyphs give it back. A CJK face may draw an ideograph and a radical
-// of the same shape with one glyph (Noto's 页 and ⻚, 一 and ⼀); the PDF maps such a glyph
-// back to the lowest of its code points, so the extracted text shows the radical where the
-// page shows the ideograph. Expected texts are folded the same way before they are compared.
-QString 按字形(const QString& text)
-{
-    static const std::vector<char16_t> lowest = [] {
-        std::vector<char16_t> map(0x10000);
-        const QRawFont raw = QRawFont::fromFont(QFont(u"宋体"_s, 12));
-        std::unordered_map<quint32, char16_t> first;
-        for (char32_t u = 1; u < 0x10000; ++u) {
-            const auto c = static_cast<char16_t>(u);
-            map[u] = c;
-            if (u < 0x20 || (u >= 0xd800 && u < 0xe000))
-                continue;
-            const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(c)));
-            if (glyphs.size() != 1 || glyphs[0] == 0)
-                continue;
-            map[u] = first.try_emplace(glyphs[0], c).first->second;
-        }
-        return map;
-    }();
-    QString out = text;
-    for (QChar& c : out)
-        c = QChar(lowest[c.unicode()]);
-    return out;
-}
-
 QStringList 词(const QString& line)
 {
     return line.split(u' ', Qt::SkipEmptyParts);
 }
 
-// Checks the text of a PDF (pdftotext -layout) against the document it was made from:
-// title, date, location line, each caption row above its value row, page footers that
-// count right, and the area's text whole and in order across the page breaks.
+// Checks the text of a PDF (pdftotext -layout) against the document it was made from: the
+// date stands right of the title's start, and page by page the PDF gives back exactly what
+// the document draws (support/printed_text.h).
 void 核对PDF文本(const QString& text, const 打印稿& d, int pages)
 {
     QStringList pageTexts = text.split(u'\f');
     if (!pageTexts.isEmpty() && pageTexts.last().trimmed().isEmpty())
         pageTexts.removeLast();
     QCOMPARE(pageTexts.size(), pages);
-    QString body; // every page without its footer
-    for (int i = 0; i < pages; ++i) {
-        QStringList lines = pageTexts[i].split(u'\n');
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-            lines.removeLast();
-        QVERIFY(!lines.isEmpty());
-        QCOMPARE(lines.last().trimmed(), 按字形(页脚(i + 1, pages)));
-        lines.removeLast();
-        body += lines.join(u'\n') + u'\n';
-    }
-    const QStringList lines = body.split(u'\n');
-    QCOMPARE(lines.value(0).trimmed(), 按字形(d.标题));
-    QCOMPARE(lines.value(1).trimmed(), 按字形(d.日期));
-    QVERIFY2(lines.value(1).indexOf(按字形(d.日期)) > lines.value(2).size() / 2, "the date stands on the right");
-    QCOMPARE(lines.value(2).trimmed(), 按字形(d.地块));
-    int at = 3;
-    if (!d.坐标.isEmpty())
-        QCOMPARE(去空白(lines.value(at++)), 按字形(去空白(d.坐标)));
-
-    // Each caption row is followed by its value row, in the form's order.
-    for (const auto& row : d.表格) {
-        QStringList captions, values;
-        for (const 打印单元& cell : row) {
-            captions << 按字形(cell.标题);
-            values << 按字形(cell.值);
-        }
-        int found = -1;
-        for (int i = at; i < lines.size() && found < 0; ++i)
-            if (去空白(lines[i]) == captions.join(QString()))
-                found = i;
-        QVERIFY2(found >= 0, qPrintable(captions.join(u' ')));
-        int next = found + 1;
-        while (next < lines.size() && lines[next].trimmed().isEmpty())
-            ++next;
-        QCOMPARE(词(lines.value(next)), values);
-        at = next + 1;
-    }
-
-    // The area's text after the table: every non-empty line, whole and in order, and
-    // nothing but them (white space aside, which the text extraction does not keep).
-    QString expected;
-    for (const QString& line : d.正文) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QVERIFY2(去空白(body).contains(按字形(去空白(line))), qPrintable(line));
-        expected += 按字形(去空白(line));
-    }
-    const QString rest = 去空白(lines.mid(at).join(u'\n'));
-    qsizetype same = 0;
-    while (same < rest.size() && same < expected.size() && rest[same] == expected[same])
-        ++same;
-    QVERIFY2(rest == expected, qPrintable(u"from character %1 the PDF has \"%2\" where \"%3\" belongs"_s.arg(same).arg(rest.mid(same, 30), expected.mid(same, 30))));
+    const QStringList lines = pageTexts.value(0).split(u'\n');
+    QCOMPARE(lines.value(0).trimmed(), d.标题);
+    QCOMPARE(lines.value(1).trimmed(), d.日期);
+    QVERIFY2(lines.value(1).indexOf(d.日期) > lines.value(0).indexOf(d.标题), "the date stands on the right");
+    std::vector<QStringList> perPage;
+    for (const QString& page : pageTexts)
+        perPage.push_back({page});
+    核对文字(perPage, {d}, "pdftotext");
 }
 
 // The fonts embedded in the PDF as subsets, read from the file itself: Qt names each
@@ -211,14 +129,6 @@ void 核对字体(const QString& pdffonts, const QString& path)
     }
     QVERIFY2(cjk, qPrintable(out));
     QCOMPARE(嵌入字体数(path), static_cast<qsizetype>(rows.size()));
-}
-
-QString 推荐报告()
-{
-    内存表单 form;
-    上下文 c{form, [] {}};
-    平衡施肥(c);
-    return form.信息();
 }
 
 } // namespace
@@ -277,18 +187,21 @@ private Q_SLOTS:
 
     void pdf_holds_the_document_data()
     {
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shown"); // empty with a recommendation: its report
         QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("recommend");
         QTest::addColumn<int>("pages");
-        QTest::newRow("位置空，信息区空") << QString() << false << 1;
-        QTest::newRow("全部字段，推荐报告") << 推荐报告() << true << 1;
-        QTest::newRow("帮助文本，两页") << 帮助.toString() << false << 2;
-        QTest::newRow("帮助文本三遍") << (帮助.toString() + 帮助.toString() + 帮助.toString()) << true << 0;
+        QTest::newRow("位置空，信息区空") << QString() << false << false << 1;
+        QTest::newRow("全部字段，推荐报告") << QString() << true << true << 1;
+        QTest::newRow("位置空，推荐报告") << QString() << false << true << 1;
+        QTest::newRow("帮助文本，两页") << 帮助.toString() << false << false << 2;
+        QTest::newRow("帮助文本三遍") << (帮助.toString() + 帮助.toString() + 帮助.toString()) << true << false << 0;
     }
     void pdf_holds_the_document()
     {
         QFETCH(QString, shown);
         QFETCH(bool, filled);
+        QFETCH(bool, recommend);
         QFETCH(int, pages);
         内存表单 form;
         if (filled) {
@@ -299,7 +212,13 @@ private Q_SLOTS:
             form.设值(参数::速效磷, u"12.5"_s);
             form.设值(参数::钙肥, u"石膏"_s);
         }
-        const 打印稿 d = 打印稿之(form, shown, QDate(2026, 5, 1));
+        std::optional<推荐结果> result;
+        if (recommend) {
+            上下文 c{form, [] {}};
+            result = 平衡施肥(c);
+            shown = form.信息();
+        }
+        const 打印稿 d = 打印稿之(form, shown, QDate(2026, 5, 1), result ? &*result : nullptr);
         const QString path = dir_->filePath(u"稿.pdf"_s);
         QCOMPARE(写PDF(d, path), std::optional<QString>());
         QVERIFY(读(path).startsWith("%PDF-"));
@@ -544,7 +463,11 @@ private Q_SLOTS:
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not at hand here: the PDF's text is not checked");
         const QString text = 运行工具(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
-        核对PDF文本(text, 打印稿之(*root_.界面, shown, QDate(2026, 5, 1)), 1);
+        const std::optional<推荐结果> result = root_.界面->显示着的推荐();
+        QVERIFY(result);
+        const 打印稿 d = 打印稿之(*root_.界面, shown, QDate(2026, 5, 1), &*result);
+        QVERIFY(d.平衡 && d.用量);
+        核对PDF文本(text, d, 1);
     }
 
     // The paper commands chosen in the real context menu, by mouse and by keyboard, five
