@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -189,10 +190,10 @@ public:
         qsizetype 起, 止;
         QByteArray 新;
     };
-    // The file with the bytes [起, 止) of each change replaced, the cross-reference entries
-    // and startxref moved with the objects. Changes lie before the cross-reference section and
-    // do not overlap.
-    QByteArray 改写(std::vector<改动> changes) const
+    // The file from byte `from` on with the bytes [起, 止) of each change replaced, the
+    // cross-reference entries and startxref moved with the objects. Changes lie at or after
+    // `from`, before the cross-reference section, and do not overlap.
+    QByteArray 改写自(qsizetype from, std::vector<改动> changes) const
     {
         std::sort(changes.begin(), changes.end(), [](const 改动& a, const 改动& c) { return a.起 < c.起; });
         const auto shift = [&](qsizetype offset) {
@@ -203,20 +204,20 @@ public:
             return d;
         };
         QByteArray out;
-        out.reserve(b_.size());
-        qsizetype at = 0;
+        qsizetype at = from;
         for (const 改动& c : changes) {
             out += b_.mid(at, c.起 - at);
             out += c.新;
             at = c.止;
         }
+        // Where a byte of the old file after the last change stands in `out`.
         const qsizetype moved = out.size() - at;
         out += b_.mid(at, startxrefNumber_ - at);
         for (const auto& [entry, offset] : 条目_) {
             const QByteArray digits = QByteArray::number(offset + shift(offset)).rightJustified(10, '0');
             out.replace(entry + moved, 10, digits);
         }
-        out += "\n" + QByteArray::number(xref_ + moved) + " \n%%EOF\n";
+        out += "\n" + QByteArray::number(xref_ + moved + from) + " \n%%EOF\n";
         return out;
     }
 
@@ -443,35 +444,57 @@ void 所画文字::记(const QGlyphRun& run, QStringView text)
     }
 }
 
-QByteArray 定稿PDF(const QByteArray& pdf, const 所画文字& drawn, QDate date)
+QByteArray 定稿PDF(QByteArray pdf, const 所画文字& drawn, QDate date)
 {
-    PDF文件 file(pdf);
-    if (!file.读交叉引用())
-        return pdf;
+    // The fonts come last in Qt's files: their maps are rewritten in a copy of the file's end
+    // alone, the rest stays where it is (a file of 10,000 cards is tens of megabytes).
     std::vector<PDF文件::改动> changes;
-    for (int n : file.字符映射流()) {
-        const std::optional<PDF文件::流> stream = file.读流(n);
-        if (!stream)
-            continue;
-        std::optional<字符映射> map = 读映射(stream->数据);
-        if (!map || !改正(*map, drawn))
-            continue;
-        const QByteArray cmap = 写映射(*map);
-        changes.push_back({stream->起, stream->止,
-                           QByteArray::number(n) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())
-                               + " >>\nstream\n" + cmap + "\nendstream\nendobj"});
-    }
-    if (const std::optional<int> info = file.信息对象()) {
-        // "/CreationDate (D:YYYYMMDDHHmmSSZ)": the document's day stands for the moment of
-        // writing.
-        const QByteArray dict = file.字典(*info);
-        const qsizetype key = dict.indexOf("/CreationDate (");
-        const qsizetype end = key < 0 ? -1 : dict.indexOf(')', key);
-        if (end > 0 && date.isValid()) {
-            const qsizetype start = file.位置(*info) + key + 15;
-            changes.push_back({start, file.位置(*info) + end,
-                               "D:" + date.toString(Qt::ISODate).remove(u'-').toLatin1()});
+    std::optional<std::pair<qsizetype, QByteArray>> dated; // the creation date, in place
+    {
+        PDF文件 file(pdf);
+        if (!file.读交叉引用())
+            return pdf;
+        for (int n : file.字符映射流()) {
+            const std::optional<PDF文件::流> stream = file.读流(n);
+            if (!stream)
+                continue;
+            std::optional<字符映射> map = 读映射(stream->数据);
+            if (!map || !改正(*map, drawn))
+                continue;
+            const QByteArray cmap = 写映射(*map);
+            changes.push_back({stream->起, stream->止,
+                               QByteArray::number(n) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())
+                                   + " >>\nstream\n" + cmap + "\nendstream\nendobj"});
+        }
+        if (const std::optional<int> info = file.信息对象(); info && date.isValid()) {
+            // "/CreationDate (D:YYYYMMDDHHmmSS" and the offset from UTC ("Z", "+08'00'"): the
+            // document's day at midnight UTC stands for the moment of writing, as long as the
+            // old text, so that nothing moves.
+            const QByteArray dict = file.字典(*info);
+            const qsizetype key = dict.indexOf("/CreationDate (");
+            const qsizetype end = key < 0 ? -1 : dict.indexOf(')', key);
+            if (end > 0) {
+                const qsizetype start = file.位置(*info) + key + 15;
+                const QByteArray day = "D:" + date.toString(Qt::ISODate).remove(u'-').toLatin1() + "000000";
+                const qsizetype length = file.位置(*info) + end - start;
+                if (length == day.size() + 1)
+                    dated = {start, day + 'Z'};
+                else if (length == day.size() + 7)
+                    dated = {start, day + "+00'00'"};
+                else
+                    changes.push_back({start, start + length, day + 'Z'});
+            }
+        }
+        if (!changes.empty()) {
+            qsizetype from = changes.front().起;
+            for (const PDF文件::改动& c : changes)
+                from = std::min(from, c.起);
+            QByteArray tail = file.改写自(from, std::move(changes));
+            pdf.truncate(from);
+            pdf += tail;
         }
     }
-    return changes.empty() ? pdf : file.改写(std::move(changes));
+    if (dated)
+        pdf.replace(dated->first, dated->second.size(), dated->second);
+    return pdf;
 }

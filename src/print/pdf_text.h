@@ -40,7 +40,8 @@ private:
 
 // The PDF as Qt wrote it, finished: each embedded font's ToUnicode map names the characters
 // that `drawn` says were drawn with its glyphs, and the creation date is `date` instead of
-// the time of writing (the file's other bytes follow from the document alone). A file that
+// the time of writing (the file's other bytes follow from the document alone); "D:" and the
+// date at midnight UTC, as long as the text it replaces. A file that
 // is not laid out as Qt writes it (no cross-reference table where its trailer says) comes
 // back unchanged.
-QByteArray 定稿PDF(const QByteArray& pdf, const 所画文字& drawn, QDate date);
+QByteArray 定稿PDF(QByteArray pdf, const 所画文字& drawn, QDate date);

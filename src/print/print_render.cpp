@@ -507,7 +507,7 @@ std::optional<QByteArray> PDF内容(const 稿件& documents, const QPageLayout& 
     }
     if (!painted)
         return std::nullopt;
-    return 定稿PDF(bytes, drawn, date);
+    return 定稿PDF(std::move(bytes), drawn, date);
 }
 
 std::optional<QString> 写PDF(const 稿件& documents, const QString& path, const QPageLayout& page)

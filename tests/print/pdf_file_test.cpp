@@ -109,6 +109,7 @@ void 核对文件(const std::vector<打印稿>& documents, const QTemporaryDir& 
     const std::optional<PDF读出> own = 读PDF(*bytes);
     QVERIFY(own);
     QVERIFY(!own->有图像);
+    QVERIFY(own->交叉引用对);
     核对文字(own->页, documents, "own reader");
     if (QTest::currentTestFailed())
         return;
@@ -248,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(own);
         QCOMPARE(own->标题, u"青垄宝典 施肥建议"_s);
         QCOMPARE(own->创建者, u"青垄宝典 " TARVO_VERSION ""_s);
-        QCOMPARE(own->创建日期, QByteArray("D:20260501"));
+        QVERIFY2(own->创建日期.startsWith("D:20260501000000"), own->创建日期.constData());
         const std::optional<PDF读出> placed = 读PDF(*PDF内容(稿件{1, [](size_t) { return 推荐稿(全项); }}));
         QCOMPARE(placed->标题, u"青垄宝典 施肥建议 广西壮族自治区 南宁市 武鸣区 双桥镇 伏唐村 那王屯 东坡3号"_s);
     }

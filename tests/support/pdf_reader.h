@@ -20,6 +20,7 @@ struct PDF读出 {
     QString 标题, 创建者;         // the document information's /Title and /Creator
     QByteArray 创建日期;          // /CreationDate as written
     bool 有图像 = false;          // an image XObject anywhere
+    bool 交叉引用对 = false;      // every entry of the cross-reference table finds its object
 };
 
 namespace pdf读 {
@@ -155,6 +156,29 @@ inline QString 信息字(const QByteArray& dict, const char* key)
     return 拉丁(raw);
 }
 
+// The table that startxref points to, one section "xref" of 20-byte entries: each entry in
+// use names where its object begins.
+inline bool 交叉引用对(const QByteArray& b)
+{
+    const qsizetype sx = b.lastIndexOf("startxref");
+    if (sx < 0)
+        return false;
+    const qsizetype xref = b.mid(sx + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+    if (!b.mid(xref).startsWith("xref\n"))
+        return false;
+    const QList<QByteArray> lines = b.mid(xref).split('\n');
+    const QList<QByteArray> head = lines.value(1).split(' ');
+    const int first = head.value(0).toInt(), count = head.value(1).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray entry = lines.value(2 + i);
+        if (entry.size() < 18)
+            return false;
+        if (entry[17] == 'n' && !b.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(first + i) + " 0 obj"))
+            return false;
+    }
+    return count > 0;
+}
+
 } // namespace pdf读
 
 inline std::optional<PDF读出> 读PDF(const QByteArray& bytes)
@@ -170,6 +194,7 @@ inline std::optional<PDF读出> 读PDF(const QByteArray& bytes)
     if (date >= 0)
         out.创建日期 = infoDict.mid(date + 15, infoDict.indexOf(')', date) - date - 15);
     out.有图像 = bytes.contains("/Subtype /Image");
+    out.交叉引用对 = 交叉引用对(bytes);
 
     int pages = -1;
     for (auto it = f.对象().begin(); it != f.对象().end(); ++it)
