@@ -7,18 +7,23 @@
 #include "print/document.h"
 #include "print/print_render.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     const auto app = 无窗口图形应用(argc, argv);
-    if (argc != 2)
+    // The path as Qt reads the command line (on Windows in UTF-16, whatever the code page).
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2)
         return 2;
     内存表单 form;
     上下文 c{form, [] {}};
     const 推荐结果 result = 平衡施肥(c);
     const 打印稿 d = 打印稿之(form, form.信息(), QDate(2026, 5, 1), &result);
-    if (const std::optional<QString> why = 写PDF(d, QString::fromLocal8Bit(argv[1]))) {
+    if (const std::optional<QString> why = 写PDF(d, args[1])) {
         std::fputs(why->toUtf8().constData(), stderr);
         return 1;
     }
