@@ -4,6 +4,7 @@
 
 #include "shell/identity.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
