@@ -4,7 +4,9 @@
 
 #include "shell/identity.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -21,6 +23,67 @@ QString 日期文本(QDate date)
     return date.toString(Qt::ISODate);
 }
 
+bool 有限(double x) { return std::isfinite(x); }
+
+// A figure of the amounts table: to two digits, a whole one without its point.
+QString 用量数(double x)
+{
+    x = 四舍六入(x, 2);
+    return x == std::floor(x) ? 显示整数(x) : 显示小数(x);
+}
+
+QString 整千克(double x) { return 显示整数(四舍六入(x, 0)); }
+
+// The chart needs every number finite (a soil value of 1e999 reads as infinity): without
+// that there is no chart.
+std::optional<平衡图> 平衡图之(const 推荐结果& r)
+{
+    static constexpr std::array<QStringView, 4> 名{u"氮", u"磷", u"钾", u"钙"};
+    平衡图 out;
+    out.标题 = QStringLiteral("养分平衡（\u338f/公顷）");
+    for (size_t i = 0; i < 名.size(); ++i) {
+        const 养分平衡& b = r.平衡[i];
+        养分柱& bar = out.养分[i];
+        bar.养分 = 名[i].toString();
+        bar.需求 = b.需求;
+        if (b.土壤)
+            bar.供给.push_back({供给段::土壤, 平衡图例[1].toString(), *b.土壤});
+        if (i == 推荐结果::N && b.根瘤菌 != 0)
+            bar.供给.push_back({供给段::根瘤菌, 平衡图例[2].toString(), b.根瘤菌});
+        for (const auto& [product, kg] : b.肥料)
+            bar.供给.push_back({供给段::肥料, product, kg});
+        if (!有限(bar.需求) || std::any_of(bar.供给.begin(), bar.供给.end(), [](const 供给段& s) { return !有限(s.千克); }))
+            return std::nullopt;
+        QStringList parts;
+        if (!b.土壤)
+            parts << QStringLiteral("土壤 无检测值");
+        for (const 供给段& s : bar.供给)
+            parts << s.名称 + u' ' + 整千克(s.千克);
+        bar.标注 = QStringLiteral("需求 ") + 整千克(bar.需求) + u'；' + parts.join(QStringLiteral(" + "));
+    }
+    return out;
+}
+
+std::optional<用量表> 用量表之(const 推荐结果& r, const QString& area)
+{
+    const std::optional<double> ha = 读数(area);
+    if (!ha || !有限(*ha) || *ha <= 0 || r.用量.empty())
+        return std::nullopt;
+    用量表 out;
+    out.标题 = QStringLiteral("本地块用量（面积 %1 公顷）").arg(去空白(area));
+    for (const 肥料用量& u : r.用量) {
+        const double plot = u.每公顷 * *ha;
+        if (!有限(u.每公顷) || !有限(plot))
+            return std::nullopt;
+        const bool grams = u.单位 == 用量单位::克;
+        const QString unit = grams ? QStringLiteral("g") : QStringLiteral("\u338f");
+        // A thousand grams and more read better as kilograms.
+        out.行.push_back({u.肥料, 用量数(u.每公顷) + unit,
+                          grams && plot >= 1000 ? 用量数(plot / 1000) + QStringLiteral("\u338f") : 用量数(plot) + unit});
+    }
+    return out;
+}
+
 } // namespace
 
 bool 已填(const QString& value)
@@ -32,16 +95,24 @@ bool 已填(const QString& value)
 打印稿 打印稿之(const 表单& form, const QString& 信息, QDate date, const 推荐结果* recommended)
 {
     打印稿 out;
-    if (recommended)
+    if (recommended) {
         out.推荐 = *recommended;
+        if (recommended->有报告) {
+            out.平衡 = 平衡图之(*recommended);
+            out.用量 = 用量表之(*recommended, form.值(参数::耕地面积));
+        }
+    }
     out.标题 = app_name;
+    out.当日 = date;
     out.日期 = QStringLiteral("日期：") + 日期文本(date);
 
     QStringList place;
     for (参数 f : 位置字段)
         if (已填(form.值(f)))
             place << 去空白(form.值(f));
-    out.地块 = QStringLiteral("地块：") + place.join(u' ');
+    out.位置 = place.join(u' ');
+    if (!out.位置.isEmpty())
+        out.地块 = QStringLiteral("地块：") + out.位置;
 
     QStringList where;
     for (参数 f : 坐标字段) {
@@ -72,6 +143,23 @@ bool 已填(const QString& value)
 QString 页脚(int page, int pages)
 {
     return QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages);
+}
+
+QString 续页标题(const 打印稿& document, size_t index, size_t count)
+{
+    if (document.是推荐() && !document.位置.isEmpty())
+        return app_name + QStringLiteral(" · ") + document.位置 + QStringLiteral("（续）");
+    if (count > 1)
+        return QStringLiteral("第 %1 个地块（续）").arg(index + 1);
+    return app_name + QStringLiteral("（续）");
+}
+
+QString 文件标题(const 打印稿& first, size_t count)
+{
+    if (!first.是推荐())
+        return app_name;
+    const QString title = app_name + QStringLiteral(" 施肥建议");
+    return count == 1 && !first.位置.isEmpty() ? title + u' ' + first.位置 : title;
 }
 
 QString 建议文件名(const 表单& form, QDate date)

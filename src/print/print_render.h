@@ -1,13 +1,19 @@
 #pragma once
-// Lays a 打印稿 out on paper: 宋体 12 pt, the table with thin rules, the information
-// area's text wrapped at the page width, and the footer "第 N 页，共 M 页" at the bottom of
-// every page. The same layout serves the printer and the PDF file. Several documents may
-// share one file (tarvo-batch's cards): each starts on a new page, and the footers count
-// the pages of the whole file.
+// Lays a 打印稿 out on paper: the title, the tables with a 0.5 pt rule round every cell, the
+// balance chart (balance_chart.h), the information area's text wrapped at the page width,
+// each line drawn once, and the footer "第 N 页，共 M 页" at the bottom of every page. The
+// body text is 宋体 12 pt at the font's own line spacing; a document that needs fewer pages
+// when set tighter is set at the loosest setting that needs as few pages as the tightest:
+// its lines closer (down to 1.2 em), then its text smaller (down to 10.5 pt), the tables and
+// the chart with it. A page after a document's first begins with
+// its continuation line (document.h). The same layout serves the printer and the PDF file.
+// Several documents may share one file (tarvo-batch's cards): each starts on a new page,
+// and the footers count the pages of the whole file.
 
 #include "print/document.h"
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QString>
 
 #include <cstddef>
@@ -26,6 +32,7 @@ struct 稿件 {
 };
 
 // A4 portrait with margins of 20 mm on every side.
+QPageLayout A4版式();
 void 设A4(QPagedPaintDevice& device);
 
 // Paints the document on the device's pages, with the device's page layout as it is set.
@@ -34,10 +41,12 @@ void 设A4(QPagedPaintDevice& device);
 bool 印出(const 稿件& documents, QPagedPaintDevice& device);
 bool 印出(const 打印稿& document, QPagedPaintDevice& device);
 
-// The documents as the bytes of a PDF file (A4, the CJK fonts embedded as subsets), each
-// from a new page; nothing when they cannot be painted. The file's title is the first
-// document's.
-std::optional<QByteArray> PDF内容(const 稿件& documents);
+// The documents as the bytes of a PDF file (A4 unless `page` says otherwise, the CJK fonts
+// embedded as subsets), each from a new page; nothing when they cannot be painted. Its text
+// copies as drawn (pdf_text.h); the file's title is 文件标题, its creator the program and
+// its version, its creation date the first document's date, so that the same documents
+// give the same bytes.
+std::optional<QByteArray> PDF内容(const 稿件& documents, const QPageLayout& page = A4版式());
 
 // Writes the documents as a PDF file, made whole in memory and then replaced durably
 // (shell/native_file.h): on failure the old file of that name stays and no other file is
@@ -45,6 +54,6 @@ std::optional<QByteArray> PDF内容(const 稿件& documents);
 // written.
 // 可写PDF only tries: whether a PDF of that name could be made (a temporary file in its
 // folder, removed at once), and why not, as 写PDF would say.
-std::optional<QString> 写PDF(const 稿件& documents, const QString& path);
-std::optional<QString> 写PDF(const 打印稿& document, const QString& path);
+std::optional<QString> 写PDF(const 稿件& documents, const QString& path, const QPageLayout& page = A4版式());
+std::optional<QString> 写PDF(const 打印稿& document, const QString& path, const QPageLayout& page = A4版式());
 std::optional<QString> 可写PDF(const QString& path);

@@ -127,6 +127,14 @@ void 打印命令::打印()
             return;
         // The paper is the user's choice in the dialog; the margins stay those of the layout.
         printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        // A print to a PDF file is the file that 导出PDF… writes, on that paper: its text copies
+        // as drawn, and it replaces an old file only when it is whole.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            const QString file = printer.outputFileName();
+            if (const std::optional<QString> reason = 写PDF(document, file, printer.pageLayout()))
+                throw 告知失败(失败前缀.toString() + QStringLiteral("没有打印到文件%1：%2。").arg(路径文本(file), *reason));
+            return;
+        }
         if (印出(document, printer))
             return;
         const QString file = printer.outputFileName();

@@ -7,7 +7,7 @@
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "print/document.h"
-#include "print/pdf_text.h"
+#include "print/pdf_checks.h"
 #include "shell/failure.h"
 #include "support/child_process.h"
 #include "support/test_main.h"

@@ -2,7 +2,7 @@
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "print/document.h"
-#include "print/pdf_text.h"
+#include "print/pdf_checks.h"
 #include "support/test_main.h"
 
 #include <QTest>
@@ -47,6 +47,27 @@ QStringList 有字的行(const QString& text)
         lines.removeLast();
     return lines;
 }
+
+// A run on the start values and `fields`, and its document.
+struct 推荐稿 {
+    内存表单 form;
+    推荐结果 result;
+    打印稿 d;
+    explicit 推荐稿(const 字段值& fields)
+    {
+        form = 表单之(fields);
+        上下文 c{form, [] {}};
+        result = 平衡施肥(c);
+        d = 打印稿之(form, form.信息(), QDate(2026, 5, 1), &result);
+    }
+};
+
+const 字段值 分开施肥{{参数::氮肥, u"尿素"_s}, {参数::磷肥, u"重过磷酸钙"_s}, {参数::钾肥, u"硫酸钾"_s}, {参数::钙肥, u"石灰"_s}};
+字段值 加(字段值 a, const 字段值& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 } // namespace
 Q_DECLARE_METATYPE(字段值)
 
@@ -63,11 +84,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstText");
         QTest::addColumn<QString>("lastLine");
 
-        QTest::newRow("位置空，信息区空") << 字段值{} << QString() << u"地块："_s << QString() << 0 << QString()
+        // No location line without a location.
+        QTest::newRow("位置空，信息区空") << 字段值{} << QString() << QString() << QString() << 0 << QString()
                                          << QString();
         // After a save and restore a blank location field holds the marker "--".
         QTest::newRow("位置为缺失标记") << 字段值{{参数::省, u"--"_s}, {参数::市, u"  "_s}, {参数::地块, u"--"_s}}
-                                        << u"\n一行\n"_s << u"地块："_s << QString() << 2 << u"一行"_s << u"一行"_s;
+                                        << u"\n一行\n"_s << QString() << QString() << 2 << u"一行"_s << u"一行"_s;
         QTest::newRow("全部字段")
             << 全部字段 << u"    甲\n\n        乙  \n   \n        "_s
             << u"地块：广西 南宁 武鸣区 双桥镇 伏唐村 那王屯 东坡3号"_s
@@ -77,10 +99,10 @@ private Q_SLOTS:
         // The program's long texts, whatever their length: every line up to the last that
         // holds a character (the report ends with a line of its indent alone).
         const QStringList help = 有字的行(帮助.toString());
-        QTest::newRow("长帮助文本") << 字段值{} << 帮助.toString() << u"地块："_s << QString()
+        QTest::newRow("长帮助文本") << 字段值{} << 帮助.toString() << QString() << QString()
                                     << static_cast<int>(help.size()) << u"一、主要功能"_s << help.last();
         const QStringList report = 有字的行(推荐报告());
-        QTest::newRow("推荐报告") << 字段值{} << 推荐报告() << u"地块："_s << QString()
+        QTest::newRow("推荐报告") << 字段值{} << 推荐报告() << QString() << QString()
                                   << static_cast<int>(report.size()) << u"    建议按下列肥料种类和用量施用："_s << report.last();
     }
     void document_of_a_form()
@@ -92,7 +114,10 @@ private Q_SLOTS:
 
         QCOMPARE(d.标题, u"青垄宝典"_s);
         QCOMPARE(d.日期, u"日期：2026-05-01"_s);
+        QCOMPARE(d.当日, QDate(2026, 5, 1));
         QTEST(d.地块, "location");
+        QCOMPARE(d.位置, d.地块.mid(3));
+        QVERIFY(!d.是推荐() && !d.平衡 && !d.用量);
         QTEST(d.坐标, "coordinates");
 
         // The soil values nine to a row as on screen, then the yield frame's seven fields,
@@ -169,5 +194,157 @@ private Q_SLOTS:
     }
 };
 
+// What a recommendation's document adds: the balance chart and this plot's amounts, from the
+// run's own numbers.
+class CardContentTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void balance_chart_data()
+    {
+        QTest::addColumn<字段值>("fields");
+        QTest::addColumn<QStringList>("labels"); // N, P, K, Ca
+        QTest::newRow("初始值，复合肥") << 字段值{}
+                                       << QStringList{u"需求 248；土壤 92 + 根瘤菌 93 + 硫酸钾复合肥 56"_s,
+                                                      u"需求 45；土壤 15 + 硫酸钾复合肥 56"_s,
+                                                      u"需求 135；土壤 77 + 硫酸钾复合肥 56"_s, u"需求 135；土壤 141"_s};
+        QTest::newRow("土壤缺磷值") << 加(分开施肥, {{参数::速效磷, u"--"_s}})
+                                    << QStringList{u"需求 248；土壤 92 + 根瘤菌 93 + 尿素 69"_s, u"需求 45；土壤 无检测值"_s,
+                                                   u"需求 135；土壤 77 + 硫酸钾 38"_s, u"需求 135；土壤 141"_s};
+        // Soil N above the demand: no rhizobia, no N product.
+        QTest::newRow("土壤氮足") << 加(分开施肥, {{参数::速效氮, u"200"_s}})
+                                  << QStringList{u"需求 248；土壤 308"_s, u"需求 45；土壤 15 + 重过磷酸钙 34"_s,
+                                                 u"需求 135；土壤 77 + 硫酸钾 38"_s, u"需求 135；土壤 141"_s};
+        // The calcium fertiliser brings phosphate too, counted whole.
+        QTest::newRow("钙肥含磷")
+            << 加(字段值{{参数::氮肥, u"尿素"_s}, {参数::磷肥, u"优等品钙镁磷肥"_s}, {参数::钾肥, u"硫酸钾"_s},
+                          {参数::钙肥, u"优等品钙镁磷肥"_s}},
+                  {{参数::速效钙, u"1.0"_s}, {参数::pH, u"5.5"_s}, {参数::目标产量, u"6000"_s}})
+            << QStringList{u"需求 330；土壤 92 + 根瘤菌 143 + 尿素 104"_s, u"需求 60；土壤 15 + 优等品钙镁磷肥 297"_s,
+                           u"需求 180；土壤 77 + 硫酸钾 112"_s, u"需求 180；土壤 35 + 优等品钙镁磷肥 148"_s};
+    }
+    void balance_chart()
+    {
+        QFETCH(字段值, fields);
+        QFETCH(QStringList, labels);
+        const 推荐稿 run(fields);
+        QVERIFY(run.result.有报告);
+        QVERIFY(run.d.是推荐() && run.d.平衡);
+        const 平衡图& chart = *run.d.平衡;
+        QCOMPARE(chart.标题, u"养分平衡（\u338f/公顷）"_s);
+        const QStringList names{u"氮"_s, u"磷"_s, u"钾"_s, u"钙"_s};
+        for (size_t i = 0; i < 4; ++i) {
+            const 养分柱& bar = chart.养分[i];
+            const 养分平衡& b = run.result.平衡[i];
+            QCOMPARE(bar.养分, names[static_cast<qsizetype>(i)]);
+            QCOMPARE(bar.标注, labels[static_cast<qsizetype>(i)]);
+            // The run's own numbers, part by part.
+            QCOMPARE(bar.需求, b.需求);
+            std::vector<供给段> want;
+            if (b.土壤)
+                want.push_back({供给段::土壤, u"土壤"_s, *b.土壤});
+            if (b.根瘤菌 != 0)
+                want.push_back({供给段::根瘤菌, u"根瘤菌"_s, b.根瘤菌});
+            for (const auto& [product, kg] : b.肥料)
+                want.push_back({供给段::肥料, product, kg});
+            QCOMPARE(bar.供给.size(), want.size());
+            for (size_t k = 0; k < want.size(); ++k) {
+                QCOMPARE(bar.供给[k].类, want[k].类);
+                QCOMPARE(bar.供给[k].名称, want[k].名称);
+                QCOMPARE(bar.供给[k].千克, want[k].千克);
+            }
+        }
+    }
+
+    // A run that ended with its message (the compound fertiliser where the soil meets N)
+    // recommends nothing to chart; a document without a result is no recommendation.
+    void no_chart_without_a_report()
+    {
+        const 推荐稿 message({{参数::速效氮, u"200"_s}});
+        QVERIFY(!message.result.有报告);
+        QVERIFY(message.d.是推荐());
+        QVERIFY(!message.d.平衡 && !message.d.用量);
+        QVERIFY(!打印稿之(message.form, message.form.信息(), QDate(2026, 5, 1)).是推荐());
+    }
+
+    void amounts_for_the_plot_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("caption"); // empty: no table
+        QTest::addColumn<QStringList>("boric");     // 硼酸或硼砂: per hectare, for the plot
+        QTest::addColumn<QStringList>("molybdate"); // 钼酸铵
+        QTest::newRow("初始面积") << u"1"_s << u"本地块用量（面积 1 公顷）"_s << QStringList{u"7.5\u338f"_s, u"7.5\u338f"_s}
+                                  << QStringList{u"300g"_s, u"300g"_s};
+        QTest::newRow("2.5 公顷") << u" 2.5 "_s << u"本地块用量（面积 2.5 公顷）"_s
+                                  << QStringList{u"7.5\u338f"_s, u"18.75\u338f"_s} << QStringList{u"300g"_s, u"750g"_s};
+        // A thousand grams and more as kilograms; full-width digits as the field holds them.
+        QTest::newRow("４公顷") << u"４"_s << u"本地块用量（面积 ４ 公顷）"_s << QStringList{u"7.5\u338f"_s, u"30\u338f"_s}
+                                << QStringList{u"300g"_s, u"1.2\u338f"_s};
+        // To two digits as the report rounds: 7.5 × 0.37 is 2.77499… as a double.
+        QTest::newRow("0.37 公顷") << u"0.37"_s << u"本地块用量（面积 0.37 公顷）"_s
+                                   << QStringList{u"7.5\u338f"_s, u"2.77\u338f"_s} << QStringList{u"300g"_s, u"111g"_s};
+        QTest::newRow("缺失标记") << u"--"_s << QString() << QStringList() << QStringList();
+        QTest::newRow("零") << u"0"_s << QString() << QStringList() << QStringList();
+        QTest::newRow("负数") << u"-2"_s << QString() << QStringList() << QStringList();
+        QTest::newRow("无穷大") << u"1e999"_s << QString() << QStringList() << QStringList();
+    }
+    void amounts_for_the_plot()
+    {
+        QFETCH(QString, area);
+        QFETCH(QString, caption);
+        const 推荐稿 run({{参数::耕地面积, area}});
+        QCOMPARE(run.d.用量.has_value(), !caption.isEmpty());
+        if (!run.d.用量)
+            return;
+        QCOMPARE(run.d.用量->标题, caption);
+        // Every product with a per-hectare figure, in the report's order.
+        QCOMPARE(run.d.用量->行.size(), run.result.用量.size());
+        for (size_t i = 0; i < run.result.用量.size(); ++i)
+            QCOMPARE(run.d.用量->行[i].肥料, run.result.用量[i].肥料);
+        QCOMPARE(run.d.用量->行.front().肥料, u"硫酸钾复合肥"_s);
+        QCOMPARE(run.d.用量->行.front().每公顷, u"750\u338f"_s);
+        const auto row = [&](const QString& product) {
+            for (const 用量行& r : run.d.用量->行)
+                if (r.肥料 == product)
+                    return QStringList{r.每公顷, r.本地块};
+            return QStringList();
+        };
+        QTEST(row(u"硼酸或硼砂"_s), "boric");
+        QTEST(row(u"钼酸铵"_s), "molybdate");
+    }
+
+    void continuation_and_file_title_data()
+    {
+        QTest::addColumn<字段值>("fields");
+        QTest::addColumn<bool>("recommendation");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("continuation");
+        QTest::addColumn<QString>("title");
+        const 字段值 place{{参数::省, u"山东省"_s}, {参数::村, u"东岭村"_s}, {参数::地块, u"一组"_s}};
+        QTest::newRow("推荐，有位置") << place << true << 0 << 1 << u"青垄宝典 · 山东省 东岭村 一组（续）"_s
+                                      << u"青垄宝典 施肥建议 山东省 东岭村 一组"_s;
+        QTest::newRow("推荐，无位置") << 字段值{} << true << 0 << 1 << u"青垄宝典（续）"_s << u"青垄宝典 施肥建议"_s;
+        QTest::newRow("卡片文件第三张，无位置") << 字段值{} << true << 2 << 50 << u"第 3 个地块（续）"_s
+                                                << u"青垄宝典 施肥建议"_s;
+        QTest::newRow("卡片文件，有位置") << place << true << 2 << 50 << u"青垄宝典 · 山东省 东岭村 一组（续）"_s
+                                          << u"青垄宝典 施肥建议"_s;
+        // A stage text, the help or a message is no card of the plot.
+        QTest::newRow("帮助，有位置") << place << false << 0 << 1 << u"青垄宝典（续）"_s << u"青垄宝典"_s;
+    }
+    void continuation_and_file_title()
+    {
+        QFETCH(字段值, fields);
+        QFETCH(bool, recommendation);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        const 内存表单 form = 表单之(fields);
+        const 推荐结果 result;
+        const 打印稿 d = 打印稿之(form, u"文本"_s, QDate(2026, 5, 1), recommendation ? &result : nullptr);
+        QTEST(续页标题(d, static_cast<size_t>(index), static_cast<size_t>(count)), "continuation");
+        QTEST(文件标题(d, static_cast<size_t>(count)), "title");
+    }
+};
+
 TARVO_TEST(PrintDocumentTest)
+TARVO_TEST(CardContentTest)
 #include "print_document_test.moc"

@@ -2,10 +2,11 @@
 // document (title, date, location, the table's rows, the area's text across page breaks,
 // footers that count the pages), and the fonts are embedded as subsets.
 #include "content/help.h"
+#include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "print/document.h"
 #include "print/fonts.h"
-#include "print/pdf_text.h"
+#include "print/pdf_checks.h"
 #include "print/print_render.h"
 #include "support/files.h"
 #include "support/test_main.h"
@@ -25,18 +26,21 @@ private Q_SLOTS:
 
     void pdf_holds_the_document_data()
     {
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shown"); // empty with a recommendation: its report
         QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("recommend");
         QTest::addColumn<int>("pages");
-        QTest::newRow("位置空，信息区空") << QString() << false << 1;
-        QTest::newRow("全部字段，推荐报告") << 推荐报告() << true << 1;
-        QTest::newRow("帮助文本，两页") << 帮助.toString() << false << 2;
-        QTest::newRow("帮助文本三遍") << (帮助.toString() + 帮助.toString() + 帮助.toString()) << true << 0;
+        QTest::newRow("位置空，信息区空") << QString() << false << false << 1;
+        QTest::newRow("全部字段，推荐报告") << QString() << true << true << 1;
+        QTest::newRow("位置空，推荐报告") << QString() << false << true << 1;
+        QTest::newRow("帮助文本，两页") << 帮助.toString() << false << false << 2;
+        QTest::newRow("帮助文本三遍") << (帮助.toString() + 帮助.toString() + 帮助.toString()) << true << false << 0;
     }
     void pdf_holds_the_document()
     {
         QFETCH(QString, shown);
         QFETCH(bool, filled);
+        QFETCH(bool, recommend);
         QFETCH(int, pages);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -49,7 +53,13 @@ private Q_SLOTS:
             form.设值(参数::速效磷, u"12.5"_s);
             form.设值(参数::钙肥, u"石膏"_s);
         }
-        const 打印稿 d = 打印稿之(form, shown, QDate(2026, 5, 1));
+        std::optional<推荐结果> result;
+        if (recommend) {
+            上下文 c{form, [] {}};
+            result = 平衡施肥(c);
+            shown = form.信息();
+        }
+        const 打印稿 d = 打印稿之(form, shown, QDate(2026, 5, 1), result ? &*result : nullptr);
         const QString path = dir.filePath(u"稿.pdf"_s);
         QCOMPARE(写PDF(d, path), std::optional<QString>());
         QVERIFY(读文件(path).startsWith("%PDF-"));

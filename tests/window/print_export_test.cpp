@@ -1,7 +1,7 @@
 #include "persistence/backup.h"
 #include "print/document.h"
 #include "print/fonts.h"
-#include "print/pdf_text.h"
+#include "print/pdf_checks.h"
 #include "print/print_render.h"
 #include "shell/system_error.h"
 #include "support/files.h"
@@ -287,7 +287,11 @@ private Q_SLOTS:
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not at hand here: the PDF's text is not checked");
         const QString text = PDF文本(pdftotext, path);
-        核对PDF文本(text, 打印稿之(*w_.界面(), shown, QDate(2026, 5, 1)), 1);
+        const std::optional<推荐结果> result = w_.界面()->显示着的推荐();
+        QVERIFY(result);
+        const 打印稿 d = 打印稿之(*w_.界面(), shown, QDate(2026, 5, 1), &*result);
+        QVERIFY(d.平衡 && d.用量);
+        核对PDF文本(text, d, 1);
     }
 
     // The paper commands chosen in the real context menu, by mouse and by keyboard, five

@@ -1,0 +1,40 @@
+#pragma once
+// The nutrient balance (document.h's 平衡图) drawn on the page, as paths and text in black
+// and greys so that any printer gives it: a line with the title and the legend, then one
+// row for each of N, P, K and Ca with the nutrient's name, the bar of the crop's demand, the
+// bar of what covers it below it (soil, rhizobia, each product, one segment each, lightest
+// first) and at the row's right its labels, which name every part with its value. All bars
+// share one scale.
+
+#include "print/document.h"
+#include "print/text_block.h"
+
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+class 平衡图版 {
+public:
+    // Laid out `width` device pixels wide, its title in the body text's size `points`.
+    平衡图版(const 平衡图& chart, const QPaintDevice* device, qreal width, qreal points);
+
+    // The height at a line pitch of `em` ems: 行 × em + 定 device pixels.
+    qreal 行() const { return 行_; }
+    qreal 定() const { return 0; }
+
+    void 画(QPainter& painter, qreal top, qreal em, 所画文字* drawn) const;
+
+private:
+    平衡图 chart_;
+    qreal width_;
+    qreal points_px_; // the body size in device pixels
+    qreal label_px_;  // the labels' size in device pixels
+    qreal 行_ = 0;
+    qreal nameWidth_ = 0, labelWidth_ = 0, scale_ = 1;
+    qreal pen_;       // 0.5 pt in device pixels
+    排文 title_;
+    std::vector<排文> legend_;
+    std::vector<排文> names_;
+    std::vector<排文> labels_;
+};
