@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -52,6 +53,8 @@ private:
 
 // One plot after its run: the 35 field texts and the whole information area.
 struct 地块结果 {
+    int 行号 = 0;   // the input row
+    QString 样品;   // column A of that row, as the cell shows
     std::array<QString, 参数个数> 字段;
     QString 报告;
     推荐结果 推荐; // what the run recommended (有报告 false where it wrote no report)
@@ -60,35 +63,81 @@ struct 地块结果 {
 // The complete run for one row, on a fresh in-memory form.
 地块结果 计算地块(const 批表头& header, const std::vector<格>& row);
 
-// Row 1 of the output: the 35 captions of the form, then "施肥建议".
+// Row 1 of sheet 施肥建议 between the sample column and the kept columns: the names the
+// import reads for items 0 to 27 (so that the output can be imported again), the captions
+// of the other seven, then "施肥建议".
 QStringList 输出列名();
+
+// What a run makes of each column of row 1, and what it warns of, before any plot runs:
+// for the dialog's review and tarvo-batch's lines on stderr.
+struct 列用处 {
+    enum class 种 { 样品, 字段, 保留 };
+    size_t 列 = 0;              // from 0
+    QString 列名;               // row 1's cell as it shows
+    种 用 = 种::保留;           // column A is the sample column; a column read for a field; kept as it is
+    std::optional<参数> 字段;   // the field it fills, for 种::字段
+};
+struct 批预览 {
+    std::vector<列用处> 列;     // every column of row 1, in order
+    QStringList 警告;           // each a whole sentence in Chinese
+    int 土壤名数 = 0;           // of the eighteen soil names (items 10 to 27), those found in row 1
+    // The first plots (up to five) with their 35 fields as they will read before the run,
+    // and the input row each comes from.
+    std::vector<std::pair<int, std::array<QString, 参数个数>>> 前几个;
+    long long 地块数 = 0;       // the rows below row 1 that the sheet claims, 0 when it does not say
+    QString 错误;               // the input cannot be run (the same message as the run's, exit code 2); then nothing else is set
+};
+// Reads row 1 and the first rows of input (at most the first 2,000 plots, for the formula
+// cells and the first five plots); never writes.
+批预览 预览批表(const QString& input);
 
 // The outcome of a whole run: the exit code of tarvo-batch (0 every row computed, 1 the
 // run stopped early and OUTPUT was left as it was, 2 bad input or arguments and no output
-// written), one line for the user, and the plots written.
+// written, 3 cancelled: nothing written), one line for the user, and the plots written.
 struct 批处理结果 {
     int 退出码 = 0;
     QString 消息;
     long long 地块数 = 0;
+    long long 缺值地块数 = 0; // plots whose run wrote no report or that lack one of the eighteen soil values
 };
 
 // Called after every row: the plots done and the rows the sheet claims to hold below
-// row 1 (0 when it does not say).
+// row 1 (0 when it does not say). On the thread that calls 施肥建议表.
 using 进度回调 = std::function<void(long long done, long long total)>;
 
 // The cards of a run (tarvo-batch --pdf): given every plot's result in row order once all
 // are computed and the output workbook is whole, before it takes the output's place. Gives
 // the file and the reason, in Chinese ("CARDS.pdf（原因）"), when the cards could not be
-// written; the run then ends with exit
-// code 1, and the output is left as it was before the run.
+// written; the run then ends with exit code 1, and the output is left as it was before the
+// run.
 using 卡片回调 = std::function<std::optional<QString>(const std::vector<地块结果>& plots)>;
 
-// Reads the active sheet of input row by row and writes the recommendations to output
-// (sheet "施肥建议": row 1 frozen, column widths fitted, every value a text as the form
-// shows it, the report in one wrapped cell). The output is written to a temporary file
-// beside it and renamed into place at the end; on any failure it is not there or is the
-// old file untouched. An output that is the input itself is refused. With cards, the
-// results are also kept until the end for them (only then does memory grow with the
-// sheet).
-批处理结果 施肥建议表(const QString& input, const QString& output, const 进度回调& progress = {},
-                      const 卡片回调& cards = {});
+// The largest part that a run reads (the sheet part of a sheet read row by row): 4 GiB.
+inline constexpr qint64 批部件上限 = 4LL * 1024 * 1024 * 1024;
+
+struct 批设置 {
+    进度回调 进度;
+    卡片回调 卡片;
+    // Set from any thread: the run stops within a second, with exit code 3; nothing is
+    // written, an old output is untouched and no temporary file is left.
+    const std::atomic<bool>* 取消 = nullptr;
+    // Lines said before the first plot runs (the columns read, those no name matched, the
+    // warnings of 预览批表); tarvo-batch writes them to stderr.
+    std::function<void(const QString& line)> 说明;
+    qint64 部件上限 = 批部件上限; // tests lower it
+};
+
+// Reads the active sheet of input row by row and writes the recommendations to output:
+// sheets 施肥建议 (a row per plot: column A of the input, the 35 fields after the run, the
+// report, then the input's other columns), 用量 (a row per plot and product with a
+// per-hectare figure) and 汇总 (per product and unit, the total and the number of plots).
+// The workbook is written to a temporary file in output's folder, synced, read back whole
+// and only then renamed over output; on any failure output is not there or is the old
+// file untouched. An output that is the input itself is refused. With cards, the results
+// are also kept until the end for them (only then does memory grow with the sheet).
+批处理结果 施肥建议表(const QString& input, const QString& output, const 批设置& settings = {});
+
+// "保存模板…": a template workbook at path (sheet 化验结果; row 1, bold and frozen, 样品编号
+// and the names the batch reads; row 2 one example plot), written like the output. The
+// reason in Chinese, with the path, when it could not be written.
+std::optional<QString> 写批表模板(const QString& path);
