@@ -267,9 +267,9 @@ QStringList 首行警告(const 批表头& header)
 
 QString 公式警告(long long cells, long long plots, const QString& first)
 {
-    return QStringLiteral("%1个地块中有 %2 个要读入的单元格是公式（如 %3），按公式文本读入，不是公式的结果："
+    return QStringLiteral("%1有 %2 个要读入的单元格是公式（如 %3），按公式文本读入，不是公式的结果："
                           "请先在表格软件中把公式转为数值。")
-        .arg(plots > 0 ? QStringLiteral("前 %1 ").arg(plots) : QString())
+        .arg(plots > 0 ? QStringLiteral("前 %1 个地块中").arg(plots) : QStringLiteral("表中"))
         .arg(cells)
         .arg(first);
 }

@@ -6,6 +6,7 @@
 #include "commands/import.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
+#include "form/numbers.h"
 #include "print/document.h"
 #include "print/pdf_checks.h"
 #include "shell/failure.h"
@@ -17,6 +18,8 @@
 #include "xlsx/xlsx_fixtures.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QProcessEnvironment>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +30,8 @@
 
 #include <zip.h>
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <utility>
@@ -959,6 +964,334 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(output));
         QCOMPARE(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList());
 #endif
+    }
+
+    // Where the first press of 平衡施肥 ends with the compound fertiliser's message and the
+    // switch, the row holds the second press: the message line, a line break, the report
+    // with separate fertilisers, and the fields after it; the window does the same in two
+    // presses.
+    void secondPress()
+    {
+        const 行列 rows{{u"编号"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"pH"_s, u"面积(公顷)"_s, u"氮肥"_s, u"钾肥"_s, u"土壤容重"_s, u"耕层厚度"_s},
+                        {u"S1"_s, u"#60"_s, u"#10"_s, u"#500"_s, u"#6.5"_s, u"#2"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"#1.3"_s, u"#20"_s},
+                        {u"S2"_s, u"#300"_s, u"#10"_s, u"#50"_s, u"#6.5"_s, u"#2"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"#1.3"_s, u"#20"_s},
+                        {u"S3"_s, u"#40"_s, u"#8"_s, u"#40"_s, u"#6.5"_s, u"#2"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"#1.3"_s, u"#20"_s}};
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        const QString output = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, output).退出码, 0);
+        const std::map<int, std::vector<格>> back = 读回(output);
+        const std::map<int, std::vector<格>> amounts = 读回表(output, 1);
+        int switched = 0;
+        for (int r : {2, 3, 4}) {
+            const 地块结果 window = 窗口结果(写簿(newPath(u"one"_s), {rows[0], rows[r - 1]}),
+                                            {{参数::耕地面积, 5}, {参数::氮肥, 6}, {参数::钾肥, 7}});
+            const QString report = back.at(r)[报告列].显示();
+            QCOMPARE(report, window.报告);
+            for (size_t f = 0; f < 参数个数; ++f)
+                QCOMPARE(back.at(r)[字段列(f)].显示(), window.字段[f]);
+            if (!report.startsWith(u"土壤可提供足够的"_s))
+                continue;
+            ++switched;
+            const qsizetype cut = report.indexOf(u'\n');
+            QVERIFY(report.left(cut).endsWith(u"不建议施用N、P、K三元复合肥！"_s));
+            QVERIFY(report.mid(cut + 1).contains(u"建议按下列肥料种类和用量施用"_s));
+            QVERIFY(back.at(r)[字段列(序号(参数::氮肥))].显示() != u"硫酸钾复合肥"_s);
+            // The amounts are the second press's.
+            qsizetype doses = 0;
+            for (const auto& [number, cells] : amounts)
+                if (number > 1 && cells[1].显示() == QString::number(r))
+                    ++doses;
+            QCOMPARE(doses, static_cast<qsizetype>(window.推荐.用量.size()));
+            QVERIFY(doses > 0);
+        }
+        QCOMPARE(switched, 2);
+    }
+
+    // Sheet 用量 holds each plot's amounts as the run handed them out, in row order, numbers
+    // as numbers; 汇总 their totals per product and unit; and the output imported again, by
+    // the window's import or by another run, gives the fields that it shows.
+    void amountsAndReimport()
+    {
+        QRandomGenerator rng(31);
+        生成表 sheet = 随机表(rng, 表单列名(), 80);
+        const QString input = 写簿(newPath(u"in"_s), sheet.行, true);
+        const QString output = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, output).退出码, 0);
+
+        const std::map<int, std::vector<格>> in = 读回(input);
+        const 批表头 header(in.at(1));
+        struct 合 {
+            double 用量 = 0;
+            long long 地块 = 0, 缺面积 = 0;
+        };
+        std::map<std::pair<QString, QString>, 合> sums;
+        std::vector<std::vector<QString>> expected;
+        std::vector<std::array<std::optional<double>, 3>> numbers; // 每公顷用量, 面积, 本地块用量
+        for (const auto& [number, cells] : in) {
+            if (number == 1)
+                continue;
+            const 地块结果 plot = 计算地块(header, cells, number);
+            const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
+            for (const 肥料用量& dose : plot.推荐.用量) {
+                const QString unit = dose.单位 == 用量单位::千克 ? u"\u338F"_s : u"g"_s;
+                expected.push_back({plot.样品, QString::number(number), dose.肥料, QString::number(dose.每公顷), unit,
+                                    area ? QString::number(*area) : QString(),
+                                    area ? QString::number(dose.每公顷 * *area) : QString()});
+                numbers.push_back({dose.每公顷, area, area ? std::optional<double>(dose.每公顷 * *area) : std::nullopt});
+                合& sum = sums[{dose.肥料, unit}];
+                if (area) {
+                    sum.用量 += dose.每公顷 * *area;
+                    ++sum.地块;
+                } else {
+                    ++sum.缺面积;
+                }
+            }
+        }
+        QVERIFY(expected.size() > 100);
+        const std::map<int, std::vector<格>> amounts = 读回表(output, 1);
+        QCOMPARE(amounts.size(), expected.size() + 1);
+        size_t i = 0;
+        for (const auto& [number, cells] : amounts) {
+            if (number == 1)
+                continue;
+            const std::vector<QString>& want = expected[i];
+            const auto& figures = numbers[i++];
+            for (size_t c = 0; c < want.size(); ++c) {
+                const 格 cell = c < cells.size() ? cells[c] : 格{};
+                const std::optional<double> figure = c == 1 ? std::optional<double>(want[1].toDouble())
+                                                   : c == 3 ? figures[0]
+                                                   : c >= 5 ? figures[c - 4]
+                                                            : std::nullopt;
+                if (figure) {
+                    QVERIFY2(cell.类() == 格类::整数 || cell.类() == 格类::小数, qPrintable(u"row %1"_s.arg(number)));
+                    QCOMPARE(cell.数值(), *figure);
+                } else {
+                    QCOMPARE(cell.显示(), want[c]);
+                }
+            }
+        }
+        const std::map<int, std::vector<格>> totals = 读回表(output, 2);
+        QCOMPARE(totals.size(), sums.size() + 1);
+        for (const auto& [number, cells] : totals) {
+            if (number == 1)
+                continue;
+            const auto it = sums.find({cells[0].显示(), cells[1].显示()});
+            QVERIFY2(it != sums.end(), qPrintable(cells[0].显示()));
+            QVERIFY(qAbs((cells[2].空的() ? 0.0 : cells[2].数值()) - it->second.用量) < 1e-6 * (1 + it->second.用量));
+            QCOMPARE(static_cast<long long>(cells[3].数值()), it->second.地块);
+            QCOMPARE(static_cast<long long>(cells[4].数值()), it->second.缺面积);
+            sums.erase(it);
+        }
+
+        // Imported again: another run reads every field as the output shows it, the window's
+        // import (which reads row 2) items 0 to 27.
+        const std::map<int, std::vector<格>> out = 读回(output);
+        const 批表头 again(out.at(1));
+        for (const auto& [number, cells] : out) {
+            if (number == 1)
+                continue;
+            内存表单 form;
+            again.填表(form, cells);
+            for (size_t f = 0; f < 参数个数; ++f)
+                QVERIFY2(form.值(第(static_cast<int>(f))) == (字段列(f) < cells.size() ? cells[字段列(f)].显示() : QString()),
+                         qPrintable(u"row %1, %2"_s.arg(number).arg(描述(第(static_cast<int>(f))).标题)));
+        }
+        内存表单 window;
+        InputDataFile(window, [&] { return output; });
+        for (size_t f = 0; f < 导入项数; ++f)
+            QCOMPARE(window.值(第(static_cast<int>(f))), out.at(2)[字段列(f)].显示());
+    }
+
+    // A cancel stops the run: exit code 3, nothing written, the old output as it was, no
+    // temporary file.
+    void cancel_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::newRow("开始前") << 0;
+        QTest::newRow("第五个地块后") << 5;
+    }
+    void cancel()
+    {
+        QFETCH(int, after);
+        QRandomGenerator rng(5);
+        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), 300).行);
+        const QString old = newPath(u"old"_s);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old output");
+        }
+        std::atomic<bool> stop{after == 0};
+        批设置 settings;
+        settings.取消 = &stop;
+        long long seen = 0;
+        settings.进度 = [&](long long done, long long) {
+            seen = done;
+            if (done == after)
+                stop = true;
+        };
+        const 批处理结果 result = 施肥建议表(input, old, settings);
+        QCOMPARE(result.退出码, 3);
+        QVERIFY(result.消息.contains(u"已取消"_s));
+        QVERIFY(seen < 300);
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(dir.path()), QStringList());
+    }
+
+    // What killed runs left beside the output is removed by the next run into the folder
+    // once it is a minute old; what is younger, and what is not such a leftover, stays.
+    void leftoversRemoved()
+    {
+        const QString folder = dir.filePath(u"leftovers"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString input = 写簿(newPath(u"in"_s), {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);
+        const auto make = [&](const QString& name, const QDateTime& changed) {
+            QFile f(folder + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK");
+            f.flush();
+            QVERIFY(f.setFileTime(changed, QFileDevice::FileModificationTime));
+        };
+        make(u"out.xlsx.AbCdEf"_s, old);
+        make(u".tarvo-batch-3k9x.xlsx"_s, old);
+        make(u"out.xlsx.QwErTy"_s, QDateTime::currentDateTimeUtc());
+        make(u"out.xlsx.bak"_s, old);
+        make(u"other.xlsx.AbCdEf"_s, old);
+        QCOMPARE(施肥建议表(input, folder + u"/out.xlsx"_s).退出码, 0);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{u"other.xlsx.AbCdEf"_s, u"out.xlsx"_s, u"out.xlsx.QwErTy"_s, u"out.xlsx.bak"_s}));
+    }
+
+    // The run reads a sheet part up to its own cap (4 GiB, far beyond the window's), and
+    // beyond it says that the sheet is too large, not that it is no workbook.
+    void partCap()
+    {
+        行列 rows{{u"编号"_s, u"氮"_s, u"磷"_s, u"备注"_s}};
+        for (int i = 0; i < 6000; ++i)
+            rows.append({u"#%1"_s.arg(i), u"#60"_s, u"#10"_s, u"一段足够长的备注文字，让工作表的部件大过上限。"_s.repeated(3)});
+        const QString input = 写簿(newPath(u"in"_s), rows, true);
+        QVERIFY(批部件上限 >= 4LL * 1024 * 1024 * 1024);
+        QVERIFY(批部件上限 > 部件上限);
+        批设置 small;
+        small.部件上限 = 1024 * 1024;
+        const 批处理结果 refused = 施肥建议表(input, newPath(u"out"_s), small);
+        QCOMPARE(refused.退出码, 2);
+        QVERIFY2(refused.消息.startsWith(u"工作表太大："_s), qPrintable(refused.消息));
+        批设置 enough;
+        enough.部件上限 = 64 * 1024 * 1024;
+        QCOMPARE(施肥建议表(input, newPath(u"out"_s), enough).地块数, 6000);
+    }
+
+    // A sync that fails (as on a full disk) ends the run with exit code 1: the old output
+    // stays, no temporary file is left; the temporary folder of the system is never used.
+    void durableOutput()
+    {
+        const QString input = 写簿(newPath(u"in"_s), 卡片表);
+        const QString old = newPath(u"old"_s);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old output");
+        }
+        const 同步调用 before = 换同步({[](const 待同步文件&) { return u"磁盘空间不足"_s; }, 系统同步().文件夹});
+        const 批处理结果 failed = 施肥建议表(input, old);
+        换同步(before);
+        QCOMPARE(failed.退出码, 1);
+        QVERIFY2(failed.消息.contains(u"磁盘空间不足"_s), qPrintable(failed.消息));
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(dir.path()), QStringList());
+
+        // TMPDIR (TEMP and TMP on Windows) naming no folder changes nothing.
+        const QString output = newPath(u"out"_s);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"TMPDIR", "TEMP", "TMP"})
+            env.insert(QString::fromLatin1(name), old); // a file, not a folder
+        p.setProcessEnvironment(env);
+        QVERIFY2(启动子进程(p, QStringLiteral(TARVO_BATCH), {input, output}), qPrintable(p.errorString()));
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(读回(output).size(), size_t(4));
+        QCOMPARE(读回表(output, 2).empty(), false);
+    }
+
+    // The review before a run: what each column is read as, the warnings, the first five
+    // plots as their fields will read; an input that cannot run gives the run's message.
+    void review()
+    {
+        const 行列 rows{{u"氮"_s, u"农户"_s, u"磷"_s, u"pH"_s, u"面积(公顷)"_s},
+                        {u"S1"_s, u"张三"_s, u"#10"_s, u"#6.5"_s, u"#1"_s},
+                        {u"S2"_s, u"李四"_s, u"=B2*2"_s, u"#6.5"_s, u"#2"_s},
+                        {u"S3"_s, u"王五"_s, u"#12"_s, u"#5.5"_s, u"#3"_s},
+                        {},
+                        {u"S4"_s, u"赵六"_s, u"#12"_s, u"#5.5"_s, u"#4"_s},
+                        {u"S5"_s, u"钱七"_s, u"#12"_s, u"#5.5"_s, u"#5"_s},
+                        {u"S6"_s, u"孙八"_s, u"#12"_s, u"#5.5"_s, u"#6"_s}};
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        const 批预览 review = 预览批表(input);
+        QVERIFY2(review.错误.isEmpty(), qPrintable(review.错误));
+        QCOMPARE(review.地块数, 6);
+        QCOMPARE(review.土壤名数, 2);
+        QCOMPARE(review.列.size(), size_t(5));
+        QCOMPARE(review.列[0].用, 列用处::种::样品);
+        QCOMPARE(review.列[1].用, 列用处::种::保留);
+        QCOMPARE(review.列[1].列名, u"农户"_s);
+        QCOMPARE(review.列[2].字段, std::optional<参数>(参数::速效磷));
+        QCOMPARE(review.列[4].字段, std::optional<参数>(参数::耕地面积));
+        const QString warnings = review.警告.join(u'\n');
+        for (const QString& part : {u"18 个土壤养分列名中的 2 个"_s, u"A 列的列名“氮”"_s, u"公式（如 C3）"_s, u"B 列“农户”"_s})
+            QVERIFY2(warnings.contains(part), qPrintable(warnings));
+        QCOMPARE(review.前几个.size(), size_t(5));
+        QCOMPARE(review.前几个[3].first, 6); // the empty row 5 holds no plot
+        const std::map<int, std::vector<格>> in = 读回(input);
+        const 批表头 header(in.at(1));
+        for (const auto& [number, fields] : review.前几个) {
+            内存表单 form;
+            header.填表(form, in.at(number));
+            for (size_t f = 0; f < 参数个数; ++f)
+                QCOMPARE(fields[f], form.值(第(static_cast<int>(f))));
+        }
+        QCOMPARE(review.前几个[1].second[序号(参数::速效磷)], u"=B2*2"_s);
+
+        QFile bad(newPath(u"bad"_s));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a workbook");
+        bad.close();
+        QVERIFY(预览批表(bad.fileName()).错误.contains(u"不是可读的 .xlsx 工作簿"_s));
+        QVERIFY(预览批表(newPath(u"missing"_s)).错误.contains(u"找不到输入文件"_s));
+    }
+
+    // 保存模板…: row 1 the sample column and the names the batch reads, row 2 an example
+    // plot that a run takes as it stands; a folder that is not there is said with its path.
+    void templateSheet()
+    {
+        const QString path = newPath(u"template"_s);
+        QCOMPARE(写批表模板(path), std::nullopt);
+        const std::map<int, std::vector<格>> rows = 读回(path);
+        QCOMPARE(rows.size(), size_t(2));
+        QStringList headings;
+        for (const 格& c : rows.at(1))
+            headings.append(c.显示());
+        QStringList expected = 输出列名();
+        expected.removeLast();
+        expected.prepend(u"样品编号"_s);
+        QCOMPARE(headings, expected);
+        QVERIFY(部件(path, "xl/worksheets/sheet1.xml").contains(R"(state="frozen")"));
+
+        const 批表头 header(rows.at(1));
+        QCOMPARE(header.保留列().size(), size_t(0));
+        const 地块结果 plot = 计算地块(header, rows.at(2), 2);
+        QVERIFY(plot.推荐.有报告);
+        QCOMPARE(plot.样品, rows.at(2)[0].显示());
+        QCOMPARE(plot.字段[序号(参数::省)], rows.at(2)[字段列(序号(参数::省))].显示());
+        QCOMPARE(施肥建议表(path, newPath(u"out"_s)).退出码, 0);
+
+        const QString nowhere = dir.filePath(u"没有的文件夹/模板.xlsx"_s);
+        const std::optional<QString> why = 写批表模板(nowhere);
+        QVERIFY(why.has_value());
+        QVERIFY2(why->contains(QDir::toNativeSeparators(dir.filePath(u"没有的文件夹"_s))), qPrintable(*why));
     }
 };
 
