@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <exception>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -109,18 +110,20 @@ const QString 取消消息 = QStringLiteral("已取消：没有写出任何文�
             if (是输入列名(输入项[f], text))
                 输入列_[f] = c;
     }
-    if (首行.size() <= 2)
-        return; // a key/value list: column B holds the values
-    std::vector<bool> read(首行.size(), false);
-    for (const auto& column : 导入_.导入列())
-        if (column)
-            read[*column] = true;
-    for (const auto& column : 输入列_)
-        if (column)
-            read[*column] = true;
-    for (size_t c = 1; c < 首行.size(); ++c)
-        if (!read[c])
-            保留列_.push_back(c);
+    // The kept columns; none in a key/value list, whose column B holds the values.
+    if (首行.size() > 2) {
+        std::vector<bool> read(首行.size(), false);
+        for (const auto& column : 导入_.导入列())
+            if (column)
+                read[*column] = true;
+        for (const auto& column : 输入列_)
+            if (column)
+                read[*column] = true;
+        for (size_t c = 1; c < 首行.size(); ++c)
+            if (!read[c])
+                保留列_.push_back(c);
+    }
+    用处_ = 求用处();
 }
 
 bool 批表头::有已知列() const
@@ -144,7 +147,7 @@ size_t 批表头::所需列数() const
     return need;
 }
 
-std::vector<列用处> 批表头::用处() const
+std::vector<列用处> 批表头::求用处() const
 {
     const std::vector<格>& 首行 = 导入_.首行();
     std::vector<列用处> out;
@@ -422,7 +425,7 @@ namespace {
     long long done = 0, total = 0, missing = 0;
     公式计数 formulas;
     std::vector<地块结果> kept;
-    const auto write = [&](const 地块结果& plot) {
+    const auto write = [&](地块结果& plot) {
         writer->写行(plot);
         if (plot.缺值)
             ++missing;
@@ -432,7 +435,7 @@ namespace {
         if (settings.进度)
             settings.进度(done, total);
     };
-    const 行回调 sink{
+    行回调 sink{
         [&](int lastRow) { total = std::max(0, lastRow - 1); },
         [&](int rowNumber, std::vector<格>& cells) {
             if (cancelled())
@@ -453,13 +456,19 @@ namespace {
                 清理批残留(output);
                 writer = std::make_unique<建议表写者>(output, header->首行().empty() ? QString() : header->首行()[0].显示(),
                                                      保留列名(*header));
-                plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数());
+                // A plot's row of the output is made on the worker that ran it, but for the
+                // first rows, which set the columns' widths.
+                plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数(), [](地块结果& plot, long long place) {
+                    const long long row = place + 2;
+                    if (row > 建议表写者::定宽后)
+                        plot.建议行 = 建议表写者::建议行(plot, static_cast<int>(row));
+                });
             }
             formulas.查(*header, rowNumber, cells);
-            // Only the cells that can be read are kept while the row waits for a worker.
-            const auto end = cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), header->所需列数()));
-            plots->加(std::vector<格>(std::make_move_iterator(cells.begin()), std::make_move_iterator(end)), rowNumber);
+            plots->加(std::move(cells), rowNumber);
         }};
+    // Row 1 whole; of the later rows only the cells that the run reads or keeps.
+    sink.列数 = [&](int) { return header ? header->所需列数() : std::numeric_limits<size_t>::max(); };
     const auto unwritten = [&](const QString& why) {
         return 停(1, QStringLiteral("没有写出施肥建议表：%1。已有的输出文件未动").arg(why));
     };

@@ -9,6 +9,7 @@
 #include "fertiliser/recommendation.h"
 #include "form/form_port.h"
 #include "xlsx/cell.h"
+#include "xlsx/writer.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,7 +62,7 @@ public:
     // at most two columns wide: such a sheet is a key/value list).
     const std::vector<size_t>& 保留列() const { return 保留列_; }
     // What each column of row 1 is for.
-    std::vector<列用处> 用处() const;
+    const std::vector<列用处>& 用处() const { return 用处_; }
     // Of the eighteen soil names (items 10 to 27), how many row 1 holds.
     int 土壤名数() const;
     const std::vector<格>& 首行() const { return 导入_.首行(); }
@@ -70,6 +71,8 @@ private:
     首行导入 导入_;
     std::array<std::optional<size_t>, 输入项.size()> 输入列_{};
     std::vector<size_t> 保留列_;
+    std::vector<列用处> 用处_;
+    std::vector<列用处> 求用处() const;
 };
 
 // One plot after its run: the 35 field texts and the whole information area; where the
@@ -83,6 +86,9 @@ struct 地块结果 {
     推荐结果 推荐; // what the last press recommended (有报告 false where it wrote no report)
     std::vector<QString> 保留; // the kept columns' cells as they show, in 保留列 order
     bool 缺值 = false; // no report, or one of the eighteen soil values does not read
+    // Its row of sheet 施肥建议, made on the worker that ran it (once the columns' widths
+    // are settled; see batch/output.h).
+    std::optional<行文本> 建议行;
 };
 
 // The complete run for one row (number rowNumber of the sheet), on a fresh in-memory form.

@@ -5,142 +5,35 @@
 #include "shell/native_file.h"
 #include "shell/system_error.h"
 #include "xlsx/reader.h"
+#include "xlsx/writer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <map>
 #include <optional>
 #include <tuple>
-#include <cstdio>
-#include <cstring>
-#include <string>
-
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
-
-// A path of an existing file or folder as libxlsxwriter opens it: with the C library's
-// fopen, which on Windows takes the ANSI code page. A name that code page cannot spell
-// (Chinese on a Western system) goes by its short 8.3 name where the volume keeps one.
-std::string 路径字节(const QString& path)
-{
-#ifdef Q_OS_WIN
-    const auto spelt = [](const QString& p) -> std::optional<std::string> {
-        const QByteArray bytes = p.toLocal8Bit();
-        if (QString::fromLocal8Bit(bytes) != p)
-            return std::nullopt;
-        return bytes.toStdString();
-    };
-    const QString native = QDir::toNativeSeparators(path);
-    if (auto bytes = spelt(native))
-        return *bytes;
-    std::wstring shortName(32768, L'\0');
-    const DWORD n = GetShortPathNameW(reinterpret_cast<const wchar_t*>(native.utf16()), shortName.data(),
-                                      static_cast<DWORD>(shortName.size()));
-    if (n > 0 && n < shortName.size())
-        if (auto bytes = spelt(QString::fromWCharArray(shortName.data(), static_cast<qsizetype>(n))))
-            return *bytes;
-    throw 写出失败{QStringLiteral("%1：路径中有本系统的代码页不能表示的字符").arg(路径文本(path))};
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-
-// libxlsxwriter tells its failures on stderr itself, in English; the program says them in
-// its own one line instead. While this lives, stderr goes nowhere.
-class 静默错误输出 {
-public:
-    静默错误输出()
-    {
-        std::fflush(stderr);
-#ifdef Q_OS_WIN
-        原_ = _dup(_fileno(stderr));
-        const int nul = _open("NUL", _O_WRONLY);
-        if (原_ >= 0 && nul >= 0)
-            _dup2(nul, _fileno(stderr));
-        if (nul >= 0)
-            _close(nul);
-#else
-        原_ = dup(fileno(stderr));
-        const int nul = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (原_ >= 0 && nul >= 0)
-            dup2(nul, fileno(stderr));
-        if (nul >= 0)
-            close(nul);
-#endif
-    }
-    ~静默错误输出()
-    {
-        std::fflush(stderr);
-        if (原_ < 0)
-            return;
-#ifdef Q_OS_WIN
-        _dup2(原_, _fileno(stderr));
-        _close(原_);
-#else
-        dup2(原_, fileno(stderr));
-        close(原_);
-#endif
-    }
-    静默错误输出(const 静默错误输出&) = delete;
-    静默错误输出& operator=(const 静默错误输出&) = delete;
-
-private:
-    int 原_ = -1;
-};
-
-// libxlsxwriter's error, in Chinese; a failure of the system underneath (a full disk) by
-// the system's reason, where the C library kept one.
-QString 错因(lxw_error error, int systemError)
-{
-    if (systemError == ENOSPC || systemError == EIO || systemError == EFBIG || systemError == EACCES
-#ifdef EDQUOT
-        || systemError == EDQUOT
-#endif
-    )
-        return 错误原因(systemError);
-    switch (error) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED:
-        return QStringLiteral("内存不足");
-    case LXW_ERROR_CREATING_XLSX_FILE:
-        return QStringLiteral("无法创建工作簿文件");
-    case LXW_ERROR_CREATING_TMPFILE:
-        return QStringLiteral("无法新建临时文件");
-    case LXW_ERROR_READING_TMPFILE:
-        return QStringLiteral("无法读取临时文件");
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-    case LXW_ERROR_ZIP_PARAMETER_ERROR:
-    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
-    case LXW_ERROR_ZIP_INTERNAL_ERROR:
-    case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-        return QStringLiteral("写入工作簿失败（磁盘可能已满，或文件夹不能写入）");
-    default:
-        return QStringLiteral("写出工作簿失败（libxlsxwriter 错误 %1）").arg(static_cast<int>(error));
-    }
-}
 
 constexpr int 字段宽上限 = 40;
 constexpr int 报告宽上限 = 100;
 constexpr double 行高 = 15.0;     // points per line of the default font
 constexpr double 行高上限 = 409.0; // the highest row a spreadsheet allows
-constexpr int 单元格上限 = 32767;   // characters in one cell
+constexpr qsizetype 单元格上限 = 32767; // characters in one cell
 
 const QString 千克单位 = QStringLiteral("\u338F");
+
+// A cell holds at most 32767 characters; a longer text is cut there.
+QStringView 截(const QString& text) { return text.size() > 单元格上限 ? QStringView(text).left(单元格上限) : QStringView(text); }
+
+// Sheet 施肥建议: column A, the 35 fields, then the report.
+constexpr int 报告列号 = 参数个数 + 1;
 
 QString 单位文本(用量单位 unit) { return unit == 用量单位::千克 ? 千克单位 : QStringLiteral("g"); }
 
@@ -150,29 +43,64 @@ int 目录序(const QString& product)
 {
     static const QHash<QString, int> order = [] {
         QHash<QString, int> out;
-        const auto add = [&](含量表 table) {
+        for (含量表 table : {含量表(氮肥), 含量表(磷肥), 含量表(钾肥), 含量表(钙肥), 含量表(镁肥), 含量表(微肥)})
             for (const 含量行& row : table)
                 if (!out.contains(row.名称.toString()))
                     out.insert(row.名称.toString(), static_cast<int>(out.size()));
-        };
-        for (含量表 table : {含量表(氮肥), 含量表(磷肥), 含量表(钾肥), 含量表(钙肥), 含量表(镁肥), 含量表(微肥)})
-            add(table);
         return out;
     }();
     return order.value(product, -1);
 }
 
-// One sheet being written: its rows so far and the widest text of each column.
+// One sheet being written, and the widest text of each column while the widths are open.
 struct 表 {
-    lxw_worksheet* 页 = nullptr;
-    lxw_row_t 行 = 0;
+    表写者* 页 = nullptr;
     std::vector<int> 宽;
 
-    void 量宽(lxw_col_t column, int width)
+    void 文本(int column, const QString& text, 格式 format = 格式::常规, bool lines = false)
     {
-        if (宽.size() <= column)
-            宽.resize(column + 1, 0);
-        宽[column] = std::max(宽[column], width);
+        量(column, text, lines);
+        页->文本(截(text), format);
+    }
+    void 量(int column, const QString& text, bool lines = false)
+    {
+        if (!页->列宽已定()) {
+            if (宽.size() <= static_cast<size_t>(column))
+                宽.resize(static_cast<size_t>(column) + 1, 0);
+            int& w = 宽[static_cast<size_t>(column)];
+            if (lines)
+                for (const QStringView line : QStringView(text).split(u'\n'))
+                    w = std::max(w, 显示宽度(line));
+            else
+                w = std::max(w, 显示宽度(text));
+        }
+    }
+    void 数(int column, double x)
+    {
+        if (!页->列宽已定()) {
+            if (宽.size() <= static_cast<size_t>(column))
+                宽.resize(static_cast<size_t>(column) + 1, 0);
+            宽[static_cast<size_t>(column)] = std::max(宽[static_cast<size_t>(column)], static_cast<int>(QString::number(x).size()));
+        }
+        页->数(x);
+    }
+    // The widths as measured, the wrapped column wider; then the rows can go.
+    void 定宽(std::optional<int> wrapped = std::nullopt)
+    {
+        for (size_t c = 0; c < 宽.size(); ++c) {
+            const bool wraps = wrapped == static_cast<int>(c);
+            页->列宽(static_cast<int>(c), std::min(wraps ? 报告宽上限 : 字段宽上限, std::max(6, 宽[c] + 2)),
+                     wraps ? 格式::换行 : 格式::常规);
+        }
+        页->定列宽();
+    }
+    void 首行(const QStringList& headings)
+    {
+        页->冻结首行();
+        页->开始行();
+        for (qsizetype c = 0; c < headings.size(); ++c)
+            文本(static_cast<int>(c), headings[c], 格式::粗体);
+        页->结束行();
     }
 };
 
@@ -181,12 +109,10 @@ struct 表 {
 struct 建议表写者::内部 {
     QString 输出;
     std::optional<文件替换> 替换; // the temporary file, removed unless renamed
-    std::string 临时名, 临时目录;
-    lxw_workbook* 簿 = nullptr;
+    std::optional<簿写者> 簿;
     表 建议, 用量, 汇总;
-    lxw_format* 粗体 = nullptr;
-    lxw_format* 换行 = nullptr;
-    lxw_col_t 报告列 = 0;
+    int 报告列 = 0;
+    bool 封 = false;
     // Per product and unit: the total over the plots with an area, those plots, the others.
     struct 合计 {
         QString 肥料;
@@ -197,73 +123,12 @@ struct 建议表写者::内部 {
     };
     std::map<std::pair<QString, int>, 合计> 合计表;
 
-    ~内部()
+    // A fault of the writer or of the device, as the run tells it.
+    [[noreturn]] void 不成(const std::exception& e) const
     {
-        if (簿) {
-            const 静默错误输出 quiet;
-            workbook_close(簿); // frees it
-        }
-    }
-
-    [[noreturn]] void 不成(lxw_error e, int systemError = 0) const
-    {
-        throw 写出失败{QStringLiteral("%1：%2").arg(路径文本(输出), 错因(e, systemError))};
-    }
-
-    void 查(lxw_error e) const
-    {
-        if (e != LXW_NO_ERROR)
-            不成(e);
-    }
-
-    void 写文本(表& sheet, lxw_col_t column, const QString& text, lxw_format* format)
-    {
-        sheet.量宽(column, column == 报告列 && &sheet == &建议 ? 最宽行(text) : 显示宽度(text));
-        if (text.isEmpty())
-            return; // an empty field stays an empty cell
-        // A cell holds at most 32767 characters; a longer text is cut there.
-        const std::string bytes = (text.size() > 单元格上限 ? text.left(单元格上限) : text).toStdString();
-        查(worksheet_write_string(sheet.页, sheet.行, column, bytes.c_str(), format));
-    }
-
-    void 写数(表& sheet, lxw_col_t column, double x)
-    {
-        sheet.量宽(column, static_cast<int>(QString::number(x).size()));
-        查(worksheet_write_number(sheet.页, sheet.行, column, x, nullptr));
-    }
-
-    void 首行(表& sheet, const QStringList& headings)
-    {
-        for (qsizetype c = 0; c < headings.size(); ++c)
-            写文本(sheet, static_cast<lxw_col_t>(c), headings[c], 粗体);
-        worksheet_freeze_panes(sheet.页, 1, 0);
-        sheet.行 = 1;
-    }
-
-    lxw_worksheet* 新表(const char* name)
-    {
-        lxw_worksheet* sheet = workbook_add_worksheet(簿, name);
-        if (!sheet)
-            不成(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        return sheet;
-    }
-
-    static int 最宽行(const QString& text)
-    {
-        int widest = 0;
-        for (const QStringView line : QStringView(text).split(u'\n'))
-            widest = std::max(widest, 显示宽度(line));
-        return widest;
-    }
-
-    void 定宽(表& sheet, int cap, std::optional<lxw_col_t> wrapped)
-    {
-        for (size_t c = 0; c < sheet.宽.size(); ++c) {
-            const auto column = static_cast<lxw_col_t>(c);
-            const int limit = wrapped == column ? 报告宽上限 : cap;
-            查(worksheet_set_column(sheet.页, column, column, std::min(limit, std::max(6, sheet.宽[c] + 2)),
-                                    wrapped == column ? 换行 : nullptr));
-        }
+        if (const auto* device = dynamic_cast<const 写出错误*>(&e))
+            throw 写出失败{QStringLiteral("%1：%2").arg(路径文本(替换->临时路径()), device->原因)};
+        throw 写出失败{QStringLiteral("%1：工作簿太大，超过 4 GB").arg(路径文本(输出))};
     }
 };
 
@@ -279,90 +144,105 @@ struct 建议表写者::内部 {
     } catch (const 替换失败& e) {
         throw 写出失败{e.说明()};
     }
-    d.临时名 = 路径字节(d.替换->临时路径());
-    d.临时目录 = 路径字节(QFileInfo(d.替换->目标()).absolutePath());
-
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    // libxlsxwriter's own temporary files go beside the output too: the system's temporary
-    // folder may be full, or on another drive.
-    options.tmpdir = d.临时目录.data();
-    {
-        const 静默错误输出 quiet;
-        d.簿 = workbook_new_opt(d.临时名.c_str(), &options);
+    try {
+        d.簿.emplace(d.替换->设备());
+        d.建议.页 = &d.簿->加表(QStringLiteral("施肥建议"));
+        d.用量.页 = &d.簿->加表(QStringLiteral("用量"));
+        d.汇总.页 = &d.簿->加表(QStringLiteral("汇总"));
+        QStringList headings{sampleHeading};
+        headings += 输出列名();
+        d.报告列 = static_cast<int>(headings.size() - 1);
+        headings += keptHeadings;
+        d.建议.首行(headings);
+        d.用量.首行(用量列名());
+        d.汇总.首行(汇总列名());
+    } catch (const 写出失败&) {
+        throw;
+    } catch (const std::exception& e) {
+        d.不成(e);
     }
-    if (!d.簿)
-        d.不成(LXW_ERROR_CREATING_XLSX_FILE, errno);
-    d.建议.页 = d.新表("施肥建议");
-    d.用量.页 = d.新表("用量");
-    d.汇总.页 = d.新表("汇总");
-    d.粗体 = workbook_add_format(d.簿);
-    format_set_bold(d.粗体);
-    d.换行 = workbook_add_format(d.簿);
-    format_set_text_wrap(d.换行);
-    format_set_align(d.换行, LXW_ALIGN_VERTICAL_TOP);
-
-    QStringList headings{sampleHeading};
-    headings += 输出列名();
-    d.报告列 = static_cast<lxw_col_t>(headings.size() - 1);
-    headings += keptHeadings;
-    d.首行(d.建议, headings);
-    d.首行(d.用量, 用量列名());
-    d.首行(d.汇总, 汇总列名());
 }
 
 建议表写者::~建议表写者() = default;
 
-void 建议表写者::写行(const 地块结果& plot)
+行文本 建议表写者::建议行(const 地块结果& plot, int row)
+{
+    const double lines = static_cast<double>(plot.报告.count(u'\n') + 1);
+    行文本 out(row, std::min(行高上限, lines * 行高));
+    out.文本(0, 截(plot.样品));
+    for (size_t c = 0; c < plot.字段.size(); ++c)
+        out.文本(static_cast<int>(c + 1), 截(plot.字段[c]));
+    out.文本(报告列号, 截(plot.报告), 格式::换行);
+    for (size_t k = 0; k < plot.保留.size(); ++k)
+        out.文本(报告列号 + 1 + static_cast<int>(k), 截(plot.保留[k]));
+    return out;
+}
+
+void 建议表写者::写行(地块结果& plot)
 {
     内部& d = *内_;
-    表& s = d.建议;
-    const double lines = static_cast<double>(plot.报告.count(u'\n') + 1);
-    d.查(worksheet_set_row(s.页, s.行, std::min(行高上限, lines * 行高), nullptr));
-    d.写文本(s, 0, plot.样品, nullptr);
-    for (size_t c = 0; c < plot.字段.size(); ++c)
-        d.写文本(s, static_cast<lxw_col_t>(c + 1), plot.字段[c], nullptr);
-    d.写文本(s, d.报告列, plot.报告, d.换行);
-    for (size_t k = 0; k < plot.保留.size(); ++k)
-        d.写文本(s, static_cast<lxw_col_t>(d.报告列 + 1 + k), plot.保留[k], nullptr);
-    ++s.行;
-
-    const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
-    for (const 肥料用量& dose : plot.推荐.用量) {
-        表& u = d.用量;
-        d.写文本(u, 0, plot.样品, nullptr);
-        d.写数(u, 1, plot.行号);
-        d.写文本(u, 2, dose.肥料, nullptr);
-        d.写数(u, 3, dose.每公顷);
-        d.写文本(u, 4, 单位文本(dose.单位), nullptr);
-        if (area) {
-            d.写数(u, 5, *area);
-            d.写数(u, 6, dose.每公顷 * *area);
-        }
-        ++u.行;
-
-        const auto key = std::make_pair(dose.肥料, static_cast<int>(dose.单位));
-        auto [it, added] = d.合计表.try_emplace(key);
-        内部::合计& sum = it->second;
-        if (added) {
-            sum.肥料 = dose.肥料;
-            sum.单位 = dose.单位;
-            sum.首见 = static_cast<long long>(d.合计表.size());
-        }
-        if (area) {
-            sum.用量 += dose.每公顷 * *area;
-            ++sum.地块数;
+    try {
+        表& s = d.建议;
+        if (plot.建议行 && s.页->列宽已定()) {
+            s.页->加行(std::move(*plot.建议行));
         } else {
-            ++sum.缺面积;
+            // Measured for the widths while they are open.
+            s.量(0, plot.样品);
+            for (size_t c = 0; c < plot.字段.size(); ++c)
+                s.量(static_cast<int>(c + 1), plot.字段[c]);
+            s.量(d.报告列, plot.报告, true);
+            for (size_t k = 0; k < plot.保留.size(); ++k)
+                s.量(d.报告列 + 1 + static_cast<int>(k), plot.保留[k]);
+            s.页->加行(建议行(plot, s.页->行数() + 1));
         }
+        if (s.页->行数() == 表写者::预读行数)
+            s.定宽(d.报告列);
+
+        const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
+        for (const 肥料用量& dose : plot.推荐.用量) {
+            表& u = d.用量;
+            u.页->开始行();
+            u.文本(0, plot.样品);
+            u.数(1, plot.行号);
+            u.文本(2, dose.肥料);
+            u.数(3, dose.每公顷);
+            u.文本(4, 单位文本(dose.单位));
+            if (area) {
+                u.数(5, *area);
+                u.数(6, dose.每公顷 * *area);
+            }
+            u.页->结束行();
+            if (u.页->行数() == 表写者::预读行数)
+                u.定宽();
+
+            const auto key = std::make_pair(dose.肥料, static_cast<int>(dose.单位));
+            auto [it, added] = d.合计表.try_emplace(key);
+            内部::合计& sum = it->second;
+            if (added) {
+                sum.肥料 = dose.肥料;
+                sum.单位 = dose.单位;
+                sum.首见 = static_cast<long long>(d.合计表.size());
+            }
+            if (area) {
+                sum.用量 += dose.每公顷 * *area;
+                ++sum.地块数;
+            } else {
+                ++sum.缺面积;
+            }
+        }
+    } catch (const 写出失败&) {
+        throw;
+    } catch (const std::exception& e) {
+        d.不成(e);
     }
 }
 
 void 建议表写者::封存()
 {
     内部& d = *内_;
-    if (!d.簿)
+    if (d.封)
         return;
+    d.封 = true;
     std::vector<const 内部::合计*> sums;
     for (const auto& [key, sum] : d.合计表)
         sums.push_back(&sum);
@@ -371,62 +251,75 @@ void 建议表写者::封存()
         return std::make_tuple(known < 0, known < 0 ? s->首见 : known, static_cast<int>(s->单位));
     };
     std::stable_sort(sums.begin(), sums.end(), [&](auto* a, auto* b) { return place(a) < place(b); });
-    for (const 内部::合计* s : sums) {
-        表& t = d.汇总;
-        d.写文本(t, 0, s->肥料, nullptr);
-        d.写文本(t, 1, 单位文本(s->单位), nullptr);
-        if (s->地块数 > 0)
-            d.写数(t, 2, s->用量);
-        d.写数(t, 3, static_cast<double>(s->地块数));
-        d.写数(t, 4, static_cast<double>(s->缺面积));
-        ++t.行;
+    try {
+        for (const 内部::合计* s : sums) {
+            表& t = d.汇总;
+            t.页->开始行();
+            t.文本(0, s->肥料);
+            t.文本(1, 单位文本(s->单位));
+            if (s->地块数 > 0)
+                t.数(2, s->用量);
+            else
+                t.页->空();
+            t.数(3, static_cast<double>(s->地块数));
+            t.数(4, static_cast<double>(s->缺面积));
+            t.页->结束行();
+        }
+        d.建议.定宽(d.报告列);
+        d.用量.定宽();
+        d.汇总.定宽();
+        d.簿->完成();
+    } catch (const std::exception& e) {
+        d.不成(e);
     }
-    d.定宽(d.建议, 字段宽上限, d.报告列);
-    d.定宽(d.用量, 字段宽上限, std::nullopt);
-    d.定宽(d.汇总, 字段宽上限, std::nullopt);
-    lxw_error e;
-    int systemError = 0;
-    {
-        const 静默错误输出 quiet;
-        errno = 0;
-        e = workbook_close(d.簿);
-        systemError = errno;
-    }
-    d.簿 = nullptr;
-    if (e != LXW_NO_ERROR)
-        d.不成(e, systemError);
 }
 
 void 建议表写者::完成(const std::atomic<bool>* cancel)
 {
     封存();
     内部& d = *内_;
-    // Every row of every sheet is read back with the program's own reader: a workbook that
-    // does not read whole never takes the output's place.
+    // Every row of every sheet is read back with the program's own reader, the sheets side
+    // by side: a workbook that does not read whole never takes the output's place.
     const std::array<const 表*, 3> sheets{&d.建议, &d.用量, &d.汇总};
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        long long rows = 0;
-        int last = 0;
+    std::array<int, 3> found{};   // the rows read, -1 for a sheet that did not read
+    std::atomic<bool> stop{false}; // cancelled, or a sheet already failed
+    const auto readBack = [&](size_t i) {
+        int rows = 0;
         bool inOrder = true;
+        行回调 count{{}, [&](int row, std::vector<格>&) {
+            if (stop.load(std::memory_order_relaxed) || (cancel && cancel->load(std::memory_order_relaxed)))
+                throw 写出取消{};
+            inOrder = inOrder && row == rows + 1;
+            ++rows;
+        }};
+        count.列数 = [](int) { return size_t(0); }; // each row counted as the reader finds it
         try {
-            逐行读表(d.替换->临时路径(),
-                     行回调{{},
-                            [&](int row, std::vector<格>&) {
-                                if (cancel && cancel->load(std::memory_order_relaxed))
-                                    throw 写出取消{};
-                                inOrder = inOrder && row == last + 1;
-                                last = row;
-                                ++rows;
-                            }},
-                     批部件上限, static_cast<int>(i));
-        } catch (const 写出取消&) {
-            throw;
+            逐行读表(d.替换->临时路径(), count, 批部件上限, static_cast<int>(i));
         } catch (const std::exception&) {
             rows = -1;
         }
-        if (rows != static_cast<long long>(sheets[i]->行) || !inOrder)
-            throw 写出失败{QStringLiteral("%1：写出的工作簿读回时不完整").arg(路径文本(d.替换->临时路径()))};
+        found[i] = inOrder ? rows : -1;
+        if (found[i] != sheets[i]->页->行数())
+            stop = true;
+    };
+    {
+        std::vector<std::thread> others;
+        for (size_t i = 1; i < sheets.size(); ++i) {
+            try {
+                others.emplace_back(readBack, i);
+            } catch (const std::system_error&) {
+                readBack(i);
+            }
+        }
+        readBack(0);
+        for (std::thread& t : others)
+            t.join();
     }
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw 写出取消{};
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (found[i] != sheets[i]->页->行数())
+            throw 写出失败{QStringLiteral("%1：写出的工作簿读回时不完整").arg(路径文本(d.替换->临时路径()))};
     try {
         d.替换->完成();
     } catch (const 替换失败& e) {
@@ -494,52 +387,31 @@ std::optional<QString> 写批表模板(const QString& path)
     }
     try {
         文件替换 replace(path);
-        const std::string name = 路径字节(replace.临时路径());
-        const std::string folder = 路径字节(QFileInfo(replace.目标()).absolutePath());
-        lxw_workbook_options options{};
-        options.tmpdir = const_cast<char*>(folder.c_str());
-        lxw_workbook* book;
-        {
-            const 静默错误输出 quiet;
-            book = workbook_new_opt(name.c_str(), &options);
-        }
-        if (!book)
-            return QStringLiteral("%1：%2").arg(路径文本(path), 错因(LXW_ERROR_CREATING_XLSX_FILE, errno));
-        lxw_worksheet* sheet = workbook_add_worksheet(book, "化验结果");
-        lxw_format* bold = workbook_add_format(book);
-        format_set_bold(bold);
-        if (sheet) {
-            worksheet_freeze_panes(sheet, 1, 0);
-            for (qsizetype c = 0; c < headings.size(); ++c) {
-                const auto column = static_cast<lxw_col_t>(c);
-                worksheet_write_string(sheet, 0, column, headings[c].toStdString().c_str(), bold);
-                const QString& value = example[c];
+        try {
+            簿写者 book(replace.设备());
+            表 sheet;
+            sheet.页 = &book.加表(QStringLiteral("化验结果"));
+            sheet.首行(headings);
+            sheet.页->开始行();
+            for (qsizetype c = 0; c < example.size(); ++c) {
                 // Numbers as numbers, as a lab's sheet holds them; the rest as texts.
-                if (const std::optional<double> x = c > 10 ? 读数(value) : std::nullopt; x && !value.contains(u'°'))
-                    worksheet_write_number(sheet, 1, column, *x, nullptr);
+                const std::optional<double> x = c > 10 ? 读数(example[c]) : std::nullopt;
+                if (x)
+                    sheet.数(static_cast<int>(c), *x);
                 else
-                    worksheet_write_string(sheet, 1, column, value.toStdString().c_str(), nullptr);
-                worksheet_set_column(sheet, column, column,
-                                     std::max(8, std::max(显示宽度(headings[c]), 显示宽度(value)) + 2), nullptr);
+                    sheet.文本(static_cast<int>(c), example[c]);
             }
+            sheet.页->结束行();
+            for (int& w : sheet.宽)
+                w = std::max(w, 8);
+            sheet.定宽();
+            book.完成();
+        } catch (const 写出错误& e) {
+            return QStringLiteral("%1：%2").arg(路径文本(path), e.原因);
         }
-        lxw_error e;
-        int systemError;
-        {
-            const 静默错误输出 quiet;
-            errno = 0;
-            e = workbook_close(book);
-            systemError = errno;
-        }
-        if (!sheet)
-            return QStringLiteral("%1：%2").arg(路径文本(path), 错因(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
-        if (e != LXW_NO_ERROR)
-            return QStringLiteral("%1：%2").arg(路径文本(path), 错因(e, systemError));
         replace.完成();
     } catch (const 替换失败& e) {
         return e.说明();
-    } catch (const 写出失败& e) {
-        return e.原因;
     }
     return std::nullopt;
 }

@@ -1,16 +1,16 @@
 #pragma once
-// The output workbook of tarvo-batch, written with libxlsxwriter in its constant-memory mode:
+// The output workbook of tarvo-batch, written by the program's own writer (xlsx/writer.h):
 // each row goes to disk as it is written, so memory stays flat however many plots there
-// are. Three sheets:
+// are (the small sheets 用量 and 汇总 wait in memory, deflated). Three sheets:
 //  - 施肥建议: a row per plot, column A of the input, the 35 field texts after the run, the
 //    report in one wrapped cell, then the input's kept columns; every value a text;
 //  - 用量: a row per plot and product with a per-hectare figure (样品, 行号, 肥料, 每公顷用量,
 //    单位, 面积(公顷), 本地块用量), the amounts as numbers;
 //  - 汇总: per product and unit, the total for the plots whose area reads, the number of
 //    those plots, and the number of plots that recommend it without an area that reads.
-// The workbook is written to a temporary file in the output's own folder (libxlsxwriter's
-// own temporary files too), read back with the program's reader, every row of every sheet,
-// and only then synced and renamed over the output (shell/native_file.h). Until then, and
+// The workbook is written to a temporary file in the output's own folder, read back with
+// the program's reader, every row of every sheet, and only then synced and renamed over the
+// output (shell/native_file.h); the system's temporary folder is never used. Until then, and
 // after any failure, the output is as it was before the run and no temporary file is left.
 
 #include "batch/batch.h"
@@ -42,8 +42,13 @@ public:
     建议表写者(const 建议表写者&) = delete;
     建议表写者& operator=(const 建议表写者&) = delete;
 
-    // The next plot: its row of 施肥建议 and its rows of 用量.
-    void 写行(const 地块结果& plot);
+    // The next plot: its row of 施肥建议 (plot.建议行 when it is made) and its rows of 用量.
+    void 写行(地块结果& plot);
+    // The row of 施肥建议 for a plot at that row of the sheet, as 写行 writes it: made
+    // beforehand on the worker that ran the plot, once 定宽后 (the first rows, which set
+    // the widths, are measured as they are written).
+    static 行文本 建议行(const 地块结果& plot, int row);
+    static constexpr int 定宽后 = 表写者::预读行数;
     // Writes 汇总, fits the column widths and closes the workbook: the temporary file is
     // whole, the output still untouched. Rows can no longer be written.
     void 封存();

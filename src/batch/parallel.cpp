@@ -4,7 +4,8 @@
 #include <system_error>
 #include <utility>
 
-分批计算::分批计算(const 批表头& header, 交付 deliver, unsigned threads) : 头_(header), 交_(std::move(deliver))
+分批计算::分批计算(const 批表头& header, 交付 deliver, unsigned threads, 备办 prepare)
+    : 头_(header), 交_(std::move(deliver)), 备_(std::move(prepare))
 {
     for (unsigned i = 0; i < threads; ++i) {
         try {
@@ -36,11 +37,18 @@ unsigned 分批计算::默认线程数()
 void 分批计算::加(std::vector<格> row, int rowNumber)
 {
     if (工_.empty()) {
-        交_(计算地块(头_, row, rowNumber));
+        地块结果 result = 计算地块(头_, row, rowNumber);
+        if (备_)
+            备_(result, 已加_);
+        ++已加_;
+        交_(result);
         return;
     }
-    if (!当前_)
+    if (!当前_) {
         当前_ = std::make_shared<批>();
+        当前_->起 = 已加_;
+    }
+    ++已加_;
     当前_->行.emplace_back(rowNumber, std::move(row));
     if (当前_->行.size() == 批长)
         交出();
@@ -83,7 +91,7 @@ void 分批计算::取回(size_t keep)
         在途_.pop_front();
         if (front->错)
             std::rethrow_exception(front->错);
-        for (const 地块结果& r : front->果)
+        for (地块结果& r : front->果)
             交_(r);
     }
 }
@@ -102,8 +110,11 @@ void 分批计算::干()
         }
         try {
             b->果.reserve(b->行.size());
-            for (const auto& [number, row] : b->行)
+            for (const auto& [number, row] : b->行) {
                 b->果.push_back(计算地块(头_, row, number));
+                if (备_)
+                    备_(b->果.back(), b->起 + static_cast<long long>(b->果.size()) - 1);
+            }
             b->行 = {};
         } catch (...) {
             b->错 = std::current_exception();

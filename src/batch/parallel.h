@@ -18,9 +18,12 @@
 
 class 分批计算 {
 public:
-    using 交付 = std::function<void(const 地块结果&)>;
+    using 交付 = std::function<void(地块结果&)>;
+    // What the worker does with a result after the run, with the result's place in the
+    // sequence of rows added (from 0): the output's row made beside the computation.
+    using 备办 = std::function<void(地块结果&, long long place)>;
     // threads 0: each row is computed at once, on the caller's thread.
-    分批计算(const 批表头& header, 交付 deliver, unsigned threads);
+    分批计算(const 批表头& header, 交付 deliver, unsigned threads, 备办 prepare = {});
     ~分批计算();
     分批计算(const 分批计算&) = delete;
     分批计算& operator=(const 分批计算&) = delete;
@@ -38,6 +41,7 @@ private:
     struct 批 {
         std::vector<std::pair<int, std::vector<格>>> 行;
         std::vector<地块结果> 果;
+        long long 起 = 0; // the place of its first row
         bool 完 = false; // under 锁_
         std::exception_ptr 错;
     };
@@ -48,6 +52,8 @@ private:
     static constexpr size_t 批长 = 64;
     const 批表头& 头_;
     交付 交_;
+    备办 备_;
+    long long 已加_ = 0;
     std::mutex 锁_;
     std::condition_variable 有活_, 有果_;
     std::deque<std::shared_ptr<批>> 待算_; // under 锁_

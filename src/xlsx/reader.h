@@ -77,6 +77,10 @@ struct 行回调 {
     // last cell with a value, empty cells between. The cells may be moved from; they are
     // dropped after the call.
     std::function<void(int row, std::vector<格>& cells)> 行;
+    // How many columns of a row (from A) are decoded, asked as the row starts; cells beyond
+    // them are passed over unread, and a row whose values all lie beyond them comes with
+    // empty cells (0: a row's number alone). All of them when not set.
+    std::function<size_t(int row)> 列数 = {};
 };
 struct 表范围 {
     int 行数 = 0, 列数 = 0; // the used range, as in 表摘要

@@ -181,6 +181,8 @@ private:
             if (当前行_ <= 上行_)
                 throw 失败("rows out of order");
             上行_ = 当前行_;
+            读列数_ = 汇_->列数 ? std::min<size_t>(汇_->列数(当前行_), 最大列) : static_cast<size_t>(最大列);
+            行有值_ = false;
         }
     }
 
@@ -196,7 +198,7 @@ private:
 
     void 交行()
     {
-        if (!行格_.empty())
+        if (行有值_)
             汇_->行(当前行_, 行格_);
         行格_.clear();
     }
@@ -215,7 +217,7 @@ private:
         当前列_ = 列_;
         if (汇_ && 行_ != 当前行_)
             throw 失败("cell outside its row");
-        留_ = 汇_ || 行_ <= 2 || (列_ <= 2 && !宽_);
+        留_ = 汇_ ? static_cast<size_t>(列_) <= 读列数_ : 行_ <= 2 || (列_ <= 2 && !宽_);
         有值文_ = 有串_ = 有式_ = 共享式_ = false;
         值文_.clear();
         式文_.clear();
@@ -244,6 +246,9 @@ private:
         行数 = std::max(行数, 行_);
         列数 = std::max(列数, 列_);
         if (汇_) {
+            行有值_ = true;
+            if (!留_)
+                return; // beyond the columns that the sink reads
             留格 c = 成格();
             if (c.共享 >= 0) {
                 if (static_cast<unsigned long long>(c.共享) >= 串_->size())
@@ -326,6 +331,8 @@ private:
     const 行回调* 汇_ = nullptr;
     const std::vector<QString>* 串_ = nullptr;
     int 上行_ = 0;
+    size_t 读列数_ = 0;   // of the current row: the columns decoded
+    bool 行有值_ = false; // the current row holds a value (also beyond 读列数_)
     std::vector<格> 行格_;
 };
 

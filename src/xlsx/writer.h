@@ -1,0 +1,116 @@
+#pragma once
+// The .xlsx writer: a workbook of a few sheets written as it goes, in flat memory, for
+// tarvo-batch's output and its template. The package goes to a device as it is made: the
+// first sheet is deflated straight into it, row by row; the later sheets (small ones: the
+// amounts, the totals) are deflated into memory and follow it when the workbook is
+// finished, with the workbook's other parts and the zip directory. Texts are inline
+// strings, numbers numbers; three cell styles (plain, bold, wrapped at the top).
+//
+// A sheet holds back its first rows (up to 表写者::预读行数) until its column widths are
+// settled, so that the widths can be measured on them: the <cols> element stands before
+// the rows in the file.
+//
+// Every fault (the device does not take the bytes, a part beyond 4 GiB, which needs
+// zip64) throws 失败; the device's own reason is in the text of 写出错误.
+
+#include "shell/failure.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QIODevice;
+
+enum class 格式 : int { 常规 = 0, 粗体 = 1, 换行 = 2 };
+
+// The device did not take what was written: its errorString().
+struct 写出错误 : 失败 {
+    explicit 写出错误(const QString& reason) : 失败(reason.toStdString()), 原因(reason) {}
+    QString 原因;
+};
+
+class 簿写者;
+
+// One row's XML, made apart from its sheet (on another thread, say) and then handed to
+// 表写者::加行 as the sheet's next row. Cells in ascending columns; an empty text, or a
+// number that is not finite, leaves its cell empty.
+class 行文本 {
+public:
+    explicit 行文本(int row, std::optional<double> heightPoints = std::nullopt);
+    void 文本(int column, QStringView text, 格式 format = 格式::常规);
+    void 数(int column, double x, 格式 format = 格式::常规);
+    int 行() const { return 行_; }
+    // The row's XML; the builder is empty after.
+    std::string 取();
+
+private:
+    void 格头(int column, 格式 format);
+    std::string x_;
+    int 行_;
+};
+
+class 表写者 {
+public:
+    static constexpr int 预读行数 = 1000;
+
+    // Row 1 stays in view when the sheet scrolls.
+    void 冻结首行() { 冻结_ = true; }
+    // Sets a column's width (in characters of the default font) and the format of its
+    // empty cells, until the rows are let go (列宽已定).
+    void 列宽(int column, double width, 格式 format = 格式::常规);
+    bool 列宽已定() const { return 已定_; }
+    // Lets the rows go with the widths as they are; the writer does it after 预读行数 rows.
+    void 定列宽();
+
+    // A row: its cells left to right, each the next column (空 leaves one empty).
+    void 开始行(std::optional<double> heightPoints = std::nullopt);
+    void 文本(QStringView text, 格式 format = 格式::常规); // an empty text leaves the cell empty
+    void 数(double x, 格式 format = 格式::常规);
+    void 空();
+    void 结束行();
+    // A row made apart; its number must be 行数() + 1.
+    void 加行(行文本&& row);
+    int 行数() const { return 行_; }
+
+    struct 内部;
+    explicit 表写者(std::unique_ptr<内部> d);
+    ~表写者();
+    表写者(const 表写者&) = delete;
+    表写者& operator=(const 表写者&) = delete;
+
+private:
+    friend class 簿写者;
+    void 写头();
+    std::unique_ptr<内部> d_;
+    bool 冻结_ = false;
+    bool 已定_ = false;
+    int 行_ = 0;
+    int 列_ = 0;
+    std::optional<行文本> 当前_;
+    std::string 预读_;
+    std::vector<std::pair<double, int>> 宽_; // width (0: none), format
+};
+
+class 簿写者 {
+public:
+    explicit 簿写者(QIODevice& out);
+    ~簿写者();
+    簿写者(const 簿写者&) = delete;
+    簿写者& operator=(const 簿写者&) = delete;
+
+    // A sheet, after those added before it; all are added before the first row. The first
+    // one is the active sheet.
+    表写者& 加表(const QString& name);
+    // Ends every sheet and writes the rest of the package. Nothing can be written after.
+    void 完成();
+
+    struct 内部;
+
+private:
+    std::unique_ptr<内部> d_;
+};
