@@ -1,6 +1,6 @@
 // The messages of a console program (shell/console.h): redirected to a pipe, exactly the
 // text's UTF-8 bytes, in order after what the C runtime held; on a Windows console, the
-// text itself on the screen whatever the console's code page.
+// text itself on the screen whatever the console's code page (a pseudo console, headless).
 #include "shell/console_probe/console_texts.h"
 #include "support/child_process.h"
 #include "support/test_main.h"
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY2(启动子进程(p, QStringLiteral(CONSOLE_PROBE), {u"console"_s, codePage, name, result}),
                  qPrintable(p.errorString()));
         QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QFile file(result);
         QVERIFY(file.open(QIODevice::ReadOnly));
         // The screen: each line as it shows after its last carriage return, the spaces at
