@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Tries the Windows package under Wine the way a user would, each part in a fresh Wine prefix
 # on a private X server (Xvfb, 1920x1080):
-#   portable zip: unpacked; tarvo-batch.exe answers --version and writes the cards of a
+#   portable zip: unpacked; tarvo.exe (a GUI program) and tarvo-batch.exe (a console
+#     program) carry the icon tarvo.ico, their manifests and a version block of the
+#     version naming the file; tarvo-batch.exe answers --version and writes the cards of a
 #     sheet of two plots (--pdf); tarvo.exe starts, its window
 #     shows with the program's icon, the data folder is created in E:\WPS Cloud Files, and a
 #     click on the first stage button (耕地选择) writes the start values to backdata.txt there;
@@ -24,7 +26,8 @@ set -euo pipefail
 zip=$(realpath "$1")
 setup=$(realpath "$2")
 helper=$(cd "$(dirname "$0")" && pwd)/smoke_helper.py
-ico=$(cd "$(dirname "$0")/../.." && pwd)/src/resources/tarvo.ico
+resources=$(cd "$(dirname "$0")/../.." && pwd)/src/resources
+ico=$resources/tarvo.ico
 version=$(basename "$zip" | sed -n 's/^tarvo-\(.*\)-win64\.zip$/\1/p')
 [ -n "$version" ] || { echo "smoke-test: $zip is not named tarvo-<version>-win64.zip" >&2; exit 2; }
 out=${TARVO_SMOKE_OUT:-}
@@ -99,6 +102,11 @@ timeout 30 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_D
 python3 -m zipfile -e "$zip" "$WINEPREFIX/drive_c/"
 app_dir=$WINEPREFIX/drive_c/tarvo-$version-win64
 [ -f "$app_dir/tarvo.exe" ] || fail "the zip has no tarvo-$version-win64/tarvo.exe"
+for exe in tarvo:gui tarvo-batch:console; do
+  python3 "$helper" resources "$app_dir/${exe%:*}.exe" "$ico" "$resources/${exe%:*}.manifest" "$version" "${exe#*:}" \
+    >"$work/resources.log" 2>&1 || fail "${exe%:*}.exe: $(tr '\n' ' ' <"$work/resources.log")"
+  log "$(cat "$work/resources.log")"
+done
 batch=$(cd "$app_dir" && timeout 30 wine tarvo-batch.exe --version 2>"$work/batch.log" | tr -d '\r') || true
 [ "$batch" = "tarvo-batch $version" ] || fail "tarvo-batch.exe --version gave '$batch'"
 log "tarvo-batch.exe --version: $batch"

@@ -8,6 +8,10 @@
     smoke_helper.py registry REG.txt USER.reg VERSION INSTDIR
                                              the uninstall entry has every value, right
     smoke_helper.py sheet OUT.xlsx           writes a sheet of two plots for tarvo-batch.exe
+    smoke_helper.py resources EXE ICO MANIFEST VERSION SUBSYSTEM
+                                             the exe carries ICO's images as its first icon,
+                                             MANIFEST, and a version block of VERSION naming
+                                             the exe; SUBSYSTEM is gui or console
 """
 
 import re
@@ -209,8 +213,175 @@ def sheet(path):
     return 0
 
 
+# --- The resources of a PE file (.exe) -----------------------------------------------------
+
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+
+
+class Pe:
+    """The sections and the resource tree of a PE32+ file."""
+
+    def __init__(self, path):
+        self.data = open(path, "rb").read()
+        d = self.data
+        if d[:2] != b"MZ":
+            raise ValueError("no MZ header")
+        pe = struct.unpack_from("<I", d, 0x3C)[0]
+        if d[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        sections, optional_size = struct.unpack_from("<H", d, pe + 6)[0], struct.unpack_from("<H", d, pe + 20)[0]
+        opt = pe + 24
+        if struct.unpack_from("<H", d, opt)[0] != 0x20B:
+            raise ValueError("not a PE32+ (64-bit) file")
+        self.subsystem = struct.unpack_from("<H", d, opt + 68)[0]
+        # Data directories start at 112 in a PE32+ optional header; the third is resources.
+        self.rsrc_rva, self.rsrc_size = struct.unpack_from("<II", d, opt + 112 + 2 * 8)
+        self.sections = []
+        table = opt + optional_size
+        for k in range(sections):
+            vsize, va, rawsize, raw = struct.unpack_from("<IIII", d, table + 40 * k + 8)
+            self.sections.append((va, max(vsize, rawsize), raw))
+
+    def at(self, rva, size):
+        for va, length, raw in self.sections:
+            if va <= rva and rva + size <= va + length:
+                return self.data[raw + rva - va:raw + rva - va + size]
+        raise ValueError(f"RVA {rva:#x} outside every section")
+
+    def _entries(self, offset):
+        """(id or name, is_directory, offset) of one resource directory."""
+        head = self.at(self.rsrc_rva + offset, 16)
+        named, ids = struct.unpack_from("<HH", head, 12)
+        out = []
+        for k in range(named + ids):
+            name, target = struct.unpack("<II", self.at(self.rsrc_rva + offset + 16 + 8 * k, 8))
+            if name & 0x80000000:
+                at = self.rsrc_rva + (name & 0x7FFFFFFF)
+                length = struct.unpack("<H", self.at(at, 2))[0]
+                name = self.at(at + 2, 2 * length).decode("utf-16-le")
+            out.append((name, bool(target & 0x80000000), target & 0x7FFFFFFF))
+        return out
+
+    def resources(self, kind):
+        """[(name, data)] of one resource type, every language, in the file's order."""
+        if not self.rsrc_size:
+            return []
+        out = []
+        for type_id, is_dir, type_off in self._entries(0):
+            if type_id != kind or not is_dir:
+                continue
+            for name, name_dir, name_off in self._entries(type_off):
+                for _, _, leaf in self._entries(name_off) if name_dir else []:
+                    rva, size = struct.unpack("<II", self.at(self.rsrc_rva + leaf, 8))
+                    out.append((name, self.at(rva, size)))
+        return out
+
+
+def ico_entries(path):
+    """The images of an .ico, in order, as (width, height, bit count, bytes)."""
+    data = open(path, "rb").read()
+    count = struct.unpack_from("<H", data, 4)[0]
+    out = []
+    for k in range(count):
+        w, h, _, _, _, bits, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * k)
+        out.append((w, h, bits, data[offset:offset + size]))
+    return out
+
+
+def version_strings(block):
+    """The fixed file version (four numbers) and the strings of a VS_VERSIONINFO block."""
+
+    def node(off):
+        length, value_length, is_text = struct.unpack_from("<HHH", block, off)
+        end = block.index(b"\0\0", off + 6)
+        while (end - off - 6) % 2:
+            end = block.index(b"\0\0", end + 1)
+        key = block[off + 6:end].decode("utf-16-le")
+        value = (end + 2 + 3) & ~3
+        return length, value_length, is_text, key, value
+
+    def children(off, length, start):
+        k = (start + 3) & ~3
+        while k < off + length:
+            size = struct.unpack_from("<H", block, k)[0]
+            if size == 0:
+                break
+            yield k
+            k = (k + size + 3) & ~3
+
+    length, value_length, _, key, value = node(0)
+    if key != "VS_VERSION_INFO" or value_length < 52:
+        raise ValueError("no VS_VERSION_INFO")
+    signature, _, ms, ls = struct.unpack_from("<IIII", block, value)
+    if signature != 0xFEEF04BD:
+        raise ValueError("no VS_FIXEDFILEINFO")
+    fixed = (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+    strings = {}
+    for child in children(0, length, value + value_length):
+        c_len, _, _, c_key, c_value = node(child)
+        if c_key != "StringFileInfo":
+            continue
+        for table in children(child, c_len, c_value):
+            t_len, _, _, _, t_value = node(table)
+            for entry in children(table, t_len, t_value):
+                e_len, e_vlen, _, e_key, e_value = node(entry)
+                text = block[e_value:e_value + 2 * e_vlen].decode("utf-16-le")
+                strings[e_key] = text.rstrip("\0")
+    return fixed, strings
+
+
+def resources(exe, ico, manifest, version, subsystem):
+    import os
+    name = os.path.basename(exe)
+    pe = Pe(exe)
+    bad = []
+    want_subsystem = {"gui": 2, "console": 3}[subsystem]
+    if pe.subsystem != want_subsystem:
+        bad.append(f"subsystem {pe.subsystem}, not {want_subsystem} ({subsystem})")
+    # The first icon group (the one Explorer shows) lists ICO's images, each stored whole.
+    groups = pe.resources(RT_GROUP_ICON)
+    icons = dict(pe.resources(RT_ICON))
+    ours = ico_entries(ico)
+    if not groups:
+        bad.append("no icon")
+    else:
+        group = groups[0][1]
+        count = struct.unpack_from("<H", group, 4)[0]
+        got = []
+        for k in range(count):
+            w, h, _, _, _, bits, _, icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * k)
+            got.append((w, h, bits, icons.get(icon_id)))
+        if got != ours:
+            bad.append(f"its icon has {count} images, not the {len(ours)} of {os.path.basename(ico)}, or others")
+    manifests = pe.resources(RT_MANIFEST)
+    if [m for _, m in manifests] != [open(manifest, "rb").read()]:
+        bad.append(f"its manifest is not {os.path.basename(manifest)}")
+    blocks = pe.resources(RT_VERSION)
+    if len(blocks) != 1:
+        bad.append(f"{len(blocks)} version blocks")
+    else:
+        fixed, strings = version_strings(blocks[0][1])
+        numbers = tuple(int(p) for p in version.split("."))
+        numbers += (0,) * (4 - len(numbers))
+        if fixed != numbers:
+            bad.append(f"file version {fixed}, not {numbers}")
+        want = {"FileVersion": version, "ProductVersion": version, "ProductName": "青垄宝典",
+                "OriginalFilename": name, "InternalName": name[:-4]}
+        bad += [f"{k}={strings.get(k)!r}, not {w!r}" for k, w in want.items() if strings.get(k) != w]
+        for k in ("FileDescription", "CompanyName", "LegalCopyright"):
+            if not strings.get(k):
+                bad.append(f"no {k}")
+        if not bad:
+            print(f"{name}: {subsystem} program, icon of {len(ours)} images, version {version}, "
+                  f"{strings['FileDescription']}")
+    for b in bad:
+        print(f"{name}: {b}", file=sys.stderr)
+    return 1 if bad else 0
+
+
 def main(argv):
-    commands = {"button": button, "area": area, "icon": icon, "shortcut": shortcut, "registry": registry, "sheet": sheet}
+    commands = {"button": button, "area": area, "icon": icon, "shortcut": shortcut, "registry": registry, "sheet": sheet,
+                "resources": resources}
     if len(argv) < 2 or argv[1] not in commands:
         raise SystemExit(__doc__)
     return commands[argv[1]](*argv[2:])

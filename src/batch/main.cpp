@@ -3,6 +3,7 @@
 #include "batch/cards.h"
 #include "print/console_app.h"
 #include "print/print_render.h"
+#include "shell/console.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -19,7 +20,6 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -28,12 +28,8 @@ namespace {
 
 const QString 用法 = QStringLiteral("用法：tarvo-batch [--pdf 卡片.pdf] 输入.xlsx 输出.xlsx");
 
-void 写(std::FILE* to, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
-    std::fflush(to);
-}
+// A Windows console gets the text as UTF-16, whatever its code page; a file or a pipe UTF-8.
+void 写(std::FILE* to, const QString& text) { 写到控制台(to, text); }
 
 void 消息(const QString& line) { 写(stderr, QStringLiteral("tarvo-batch: ") + line + u'\n'); }
 
@@ -111,9 +107,6 @@ bool 要卡片(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-#ifdef Q_OS_WIN
-    SetConsoleOutputCP(CP_UTF8);
-#endif
     // Qt's own English warnings (a platform's start-up notes among them) are kept off
     // stderr, which carries the program's one line; a failure says itself there.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
