@@ -6,6 +6,7 @@
 #include "form/memory_form.h"
 #include "form/numbers.h"
 #include "shell/failure.h"
+#include "shell/system_error.h"
 #include "xlsx/reader.h"
 
 #include <QDir>
@@ -56,14 +57,51 @@ struct 中止 : 失败 {
     QString 消息;
 };
 
+// The preview has read what it needs.
+struct 预览够了 {};
+
+// A column as a spreadsheet names it: A, B, ... Z, AA ...
+QString 列字母(size_t column)
+{
+    QString out;
+    for (size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        out.prepend(QChar(u'A' + static_cast<char16_t>((n - 1) % 26)));
+    return out;
+}
+
+// A column in a message: its letter and its heading.
+QString 列称(size_t column, const QString& heading)
+{
+    return heading.isEmpty() ? 列字母(column) + QStringLiteral(" 列（无列名）")
+                             : QStringLiteral("%1 列“%2”").arg(列字母(column), heading);
+}
+
+constexpr int 首个土壤项 = 10; // items 10 to 27 are the eighteen soil values
+constexpr int 土壤项数 = 导入项数 - 首个土壤项;
+
+// Whether a heading would be read for a field, were it anywhere but in column A.
+bool 是认得的列名(const QString& heading)
+{
+    const QString text = 去空白(heading);
+    for (const QString& name : 参数名())
+        if (heading.contains(name))
+            return true;
+    for (参数 field : 输入项)
+        if (是输入列名(field, text))
+            return true;
+    return false;
+}
+
+const QString 取消消息 = QStringLiteral("已取消：没有写出任何文件，已有的文件都未动");
+
 } // namespace
 
 批表头::批表头(std::vector<格> firstRow) : 导入_(std::move(firstRow))
 {
     // Of two columns for one typed field the right-hand one counts, as the import takes the
-    // right-hand one of two columns with one heading.
+    // right-hand one of two columns with one heading. Column A is the sample's.
     const std::vector<格>& 首行 = 导入_.首行();
-    for (size_t c = 0; c < 首行.size(); ++c) {
+    for (size_t c = 1; c < 首行.size(); ++c) {
         if (首行[c].类() != 格类::文本)
             continue;
         const QString text = 去空白(首行[c].显示());
@@ -71,6 +109,18 @@ struct 中止 : 失败 {
             if (是输入列名(输入项[f], text))
                 输入列_[f] = c;
     }
+    if (首行.size() <= 2)
+        return; // a key/value list: column B holds the values
+    std::vector<bool> read(首行.size(), false);
+    for (const auto& column : 导入_.导入列())
+        if (column)
+            read[*column] = true;
+    for (const auto& column : 输入列_)
+        if (column)
+            read[*column] = true;
+    for (size_t c = 1; c < 首行.size(); ++c)
+        if (!read[c])
+            保留列_.push_back(c);
 }
 
 bool 批表头::有已知列() const
@@ -89,7 +139,45 @@ size_t 批表头::所需列数() const
     for (const auto& column : 输入列_)
         if (column)
             need = std::max(need, *column + 1);
+    if (!保留列_.empty())
+        need = std::max(need, 保留列_.back() + 1);
     return need;
+}
+
+std::vector<列用处> 批表头::用处() const
+{
+    const std::vector<格>& 首行 = 导入_.首行();
+    std::vector<列用处> out;
+    for (size_t c = 0; c < 首行.size(); ++c) {
+        const QString heading = 首行[c].显示();
+        if (c == 0) {
+            out.push_back({c, heading, 列用处::种::样品, std::nullopt});
+            continue;
+        }
+        bool used = false;
+        for (size_t i = 0; i < 导入_.导入列().size(); ++i)
+            if (导入_.导入列()[i] == c) {
+                out.push_back({c, heading, 列用处::种::字段, 第(static_cast<int>(i))});
+                used = true;
+            }
+        for (size_t f = 0; f < 输入项.size(); ++f)
+            if (输入列_[f] == c) {
+                out.push_back({c, heading, 列用处::种::字段, 输入项[f]});
+                used = true;
+            }
+        if (!used && std::find(保留列_.begin(), 保留列_.end(), c) != 保留列_.end())
+            out.push_back({c, heading, 列用处::种::保留, std::nullopt});
+    }
+    return out;
+}
+
+int 批表头::土壤名数() const
+{
+    int found = 0;
+    for (int i = 首个土壤项; i < 导入项数; ++i)
+        if (导入_.导入列()[static_cast<size_t>(i)])
+            ++found;
+    return found;
 }
 
 void 批表头::填表(表单& form, const std::vector<格>& row) const
@@ -103,54 +191,139 @@ void 批表头::填表(表单& form, const std::vector<格>& row) const
             form.设值(输入项[f], 格之(row, *输入列_[f]).显示());
 }
 
-地块结果 计算地块(const 批表头& header, const std::vector<格>& row)
+地块结果 计算地块(const 批表头& header, const std::vector<格>& row, int rowNumber)
 {
     内存表单 form;
     header.填表(form, row);
     上下文 context{form, [] {}};
+    // As at the window's handler boundary: a run that fails ends, what it wrote stays.
+    const auto press = [&]() -> 推荐结果 {
+        try {
+            return 平衡施肥(context);
+        } catch (const std::exception&) {
+            return {};
+        }
+    };
     地块结果 out;
-    try {
-        out.推荐 = 平衡施肥(context);
-    } catch (const std::exception&) {
-        // As at the window's handler boundary: the run ends, what it wrote stays.
+    out.行号 = rowNumber;
+    out.样品 = 格之(row, 0).显示();
+    out.推荐 = press();
+    if (out.推荐.改用分开施肥) {
+        // The window's user presses 平衡施肥 again on the switched choices.
+        QString message = form.信息();
+        while (message.endsWith(u'\n'))
+            message.chop(1);
+        out.推荐 = press();
+        out.报告 = message + u'\n' + form.信息();
+    } else {
+        out.报告 = form.信息();
     }
     for (int i = 0; i < 参数个数; ++i)
         out.字段[static_cast<size_t>(i)] = form.值(第(i));
-    out.报告 = form.信息();
+    out.缺值 = !out.推荐.有报告;
+    for (int i = 首个土壤项; i < 导入项数 && !out.缺值; ++i)
+        out.缺值 = !读数(out.字段[static_cast<size_t>(i)]).has_value();
+    out.保留.reserve(header.保留列().size());
+    for (size_t c : header.保留列())
+        out.保留.push_back(格之(row, c).显示());
     return out;
 }
 
 QStringList 输出列名()
 {
-    QStringList out;
-    for (const 字段描述& d : 参数表)
-        out.append(d.标题.toString());
+    QStringList out = 参数名();
+    for (int i = 导入项数; i < 参数个数; ++i)
+        out.append(描述(第(i)).标题.toString());
     out.append(QStringLiteral("施肥建议"));
     return out;
 }
 
-批处理结果 施肥建议表(const QString& input, const QString& output, const 进度回调& progress, const 卡片回调& cards)
-{
-    if (规范文件名(input) == 规范文件名(output))
-        return {2, QStringLiteral("输出文件不能是输入文件本身：%1").arg(QDir::toNativeSeparators(output)), 0};
-    if (!QFileInfo(input).isFile())
-        return {2, QStringLiteral("找不到输入文件：%1").arg(QDir::toNativeSeparators(input)), 0};
+namespace {
 
+// What row 1 makes a run warn of: too few soil names, a known name in column A.
+QStringList 首行警告(const 批表头& header)
+{
+    QStringList out;
+    const int soil = header.土壤名数();
+    if (soil * 2 < 土壤项数) {
+        const std::vector<列用处> uses = header.用处();
+        const QStringList names = 参数名();
+        QStringList missing;
+        for (int i = 首个土壤项; i < 导入项数; ++i)
+            if (std::none_of(uses.begin(), uses.end(), [&](const 列用处& u) { return u.字段 == 第(i); }))
+                missing.append(names[i]);
+        out.append(QStringLiteral("第 1 行只找到 %1 个土壤养分列名中的 %2 个（缺 %3）：这些地块将没有相应的检测值。"
+                                  "请检查列名，或表格是否用错误的编码打开。")
+                       .arg(土壤项数)
+                       .arg(soil)
+                       .arg(missing.join(u'、')));
+    }
+    const std::vector<格>& first = header.首行();
+    if (!first.empty() && first[0].是文本() && 是认得的列名(first[0].显示()))
+        out.append(QStringLiteral("A 列的列名“%1”是认得的名称，但 A 列是样品列：原样写出，不读入任何参数。")
+                       .arg(first[0].显示()));
+    return out;
+}
+
+QString 公式警告(long long cells, long long plots, const QString& first)
+{
+    return QStringLiteral("%1个地块中有 %2 个要读入的单元格是公式（如 %3），按公式文本读入，不是公式的结果："
+                          "请先在表格软件中把公式转为数值。")
+        .arg(plots > 0 ? QStringLiteral("前 %1 ").arg(plots) : QString())
+        .arg(cells)
+        .arg(first);
+}
+
+// The lines said before a run: the columns read, those kept as they are, the warnings.
+QStringList 首行说明(const 批表头& header)
+{
+    QStringList read, kept;
+    for (const 列用处& u : header.用处()) {
+        if (u.用 == 列用处::种::字段)
+            read.append(去空白(u.列名) == 描述(*u.字段).标题 ? 列称(u.列, u.列名)
+                                                             : QStringLiteral("%1→%2").arg(列称(u.列, u.列名), 描述(*u.字段).标题));
+        else if (u.用 == 列用处::种::保留)
+            kept.append(列称(u.列, u.列名));
+    }
+    QStringList out;
+    out.append(QStringLiteral("读入的列：") + read.join(QStringLiteral("，")));
+    if (!kept.isEmpty())
+        out.append(QStringLiteral("没有认得的列名、原样保留的列：") + kept.join(QStringLiteral("，")));
+    out += 首行警告(header);
+    return out;
+}
+
+// Counts the cells of a row that the run reads and that hold a formula.
+struct 公式计数 {
+    long long 个数 = 0;
+    QString 首个;
+
+    void 查(const 批表头& header, int rowNumber, const std::vector<格>& cells)
+    {
+        for (const 列用处& u : header.用处())
+            if (u.用 == 列用处::种::字段 && u.列 < cells.size() && cells[u.列].类() == 格类::公式) {
+                if (个数++ == 0)
+                    首个 = 列字母(u.列) + QString::number(rowNumber);
+            }
+    }
+};
+
+} // namespace
+
+批预览 预览批表(const QString& input)
+{
+    constexpr long long 查看地块数 = 2000;
+    批预览 out;
+    if (!QFileInfo(input).isFile()) {
+        out.错误 = QStringLiteral("找不到输入文件：%1").arg(QDir::toNativeSeparators(input));
+        return out;
+    }
     std::optional<批表头> header;
-    std::unique_ptr<建议表写者> writer;
-    std::unique_ptr<分批计算> plots;
-    long long done = 0, total = 0;
-    std::vector<地块结果> kept;
-    const auto write = [&](const 地块结果& plot) {
-        writer->写行(plot.字段, plot.报告);
-        if (cards)
-            kept.push_back(plot);
-        ++done;
-        if (progress)
-            progress(done, total);
-    };
+    公式计数 formulas;
+    long long plots = 0;
+    bool 读完 = true;
     const 行回调 sink{
-        [&](int lastRow) { total = std::max(0, lastRow - 1); },
+        [&](int lastRow) { out.地块数 = std::max(0, lastRow - 1); },
         [&](int rowNumber, std::vector<格>& cells) {
             if (!header) {
                 if (rowNumber != 1)
@@ -161,37 +334,162 @@ QStringList 输出列名()
                                       .arg(QDir::toNativeSeparators(input))};
                 return;
             }
-            if (!writer) {
-                writer = std::make_unique<建议表写者>(output, 输出列名());
-                plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数());
+            formulas.查(*header, rowNumber, cells);
+            if (out.前几个.size() < 5) {
+                内存表单 form;
+                header->填表(form, cells);
+                std::array<QString, 参数个数> fields;
+                for (int i = 0; i < 参数个数; ++i)
+                    fields[static_cast<size_t>(i)] = form.值(第(i));
+                out.前几个.emplace_back(rowNumber, fields);
             }
-            // Only the cells that can be read are kept while the row waits for a worker.
-            const auto end = cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), header->所需列数()));
-            plots->加(std::vector<格>(std::make_move_iterator(cells.begin()), std::make_move_iterator(end)));
+            if (++plots >= 查看地块数) {
+                读完 = false;
+                throw 预览够了{};
+            }
         }};
     try {
-        逐行读表(input, sink);
+        逐行读表(input, sink, 批部件上限);
+    } catch (const 预览够了&) {
     } catch (const 中止& stop) {
-        return {stop.退出码, stop.消息, 0};
+        out.错误 = stop.消息;
+        return out;
+    } catch (const std::exception& e) {
+        out.错误 = 读表失败说明(input, e, 批部件上限);
+        return out;
+    }
+    if (!header) {
+        out.错误 = QStringLiteral("工作表是空的，没有列名：%1").arg(QDir::toNativeSeparators(input));
+        return out;
+    }
+    if (plots == 0) {
+        out.错误 = 无数据消息;
+        return out;
+    }
+    out.列 = header->用处();
+    out.土壤名数 = header->土壤名数();
+    out.警告 = 首行警告(*header);
+    if (formulas.个数 > 0)
+        out.警告.append(公式警告(formulas.个数, 读完 ? 0 : plots, formulas.首个));
+    QStringList kept;
+    for (const 列用处& u : out.列)
+        if (u.用 == 列用处::种::保留)
+            kept.append(列称(u.列, u.列名));
+    if (!kept.isEmpty())
+        out.警告.append(QStringLiteral("这些列没有认得的列名，原样保留在施肥建议表中：") + kept.join(QStringLiteral("，")) + u'。');
+    if (读完 || out.地块数 < plots)
+        out.地块数 = plots;
+    return out;
+}
+
+namespace {
+批处理结果 停(int code, const QString& message)
+{
+    批处理结果 out;
+    out.退出码 = code;
+    out.消息 = message;
+    return out;
+}
+} // namespace
+
+批处理结果 施肥建议表(const QString& input, const QString& output, const 批设置& settings)
+{
+    if (规范文件名(input) == 规范文件名(output))
+        return 停(2, QStringLiteral("输出文件不能是输入文件本身：%1").arg(QDir::toNativeSeparators(output)));
+    if (!QFileInfo(input).isFile())
+        return 停(2, QStringLiteral("找不到输入文件：%1").arg(QDir::toNativeSeparators(input)));
+
+    const auto cancelled = [&] { return settings.取消 && settings.取消->load(std::memory_order_relaxed); };
+    std::optional<批表头> header;
+    std::unique_ptr<建议表写者> writer;
+    std::unique_ptr<分批计算> plots;
+    long long done = 0, total = 0, missing = 0;
+    公式计数 formulas;
+    std::vector<地块结果> kept;
+    const auto write = [&](const 地块结果& plot) {
+        writer->写行(plot);
+        if (plot.缺值)
+            ++missing;
+        if (settings.卡片)
+            kept.push_back(plot);
+        ++done;
+        if (settings.进度)
+            settings.进度(done, total);
+    };
+    const 行回调 sink{
+        [&](int lastRow) { total = std::max(0, lastRow - 1); },
+        [&](int rowNumber, std::vector<格>& cells) {
+            if (cancelled())
+                throw 中止{3, 取消消息};
+            if (!header) {
+                if (rowNumber != 1)
+                    throw 中止{2, QStringLiteral("工作表的第 1 行是空的，没有列名：%1").arg(QDir::toNativeSeparators(input))};
+                header.emplace(std::move(cells));
+                if (!header->有已知列())
+                    throw 中止{2, QStringLiteral("工作表第 1 行没有认得的列名（如 氮、磷、钾、pH、目标产量、氮肥）：%1")
+                                      .arg(QDir::toNativeSeparators(input))};
+                return;
+            }
+            if (!writer) {
+                if (settings.说明)
+                    for (const QString& line : 首行说明(*header))
+                        settings.说明(line);
+                清理批残留(output);
+                QStringList keptHeadings;
+                for (size_t c : header->保留列())
+                    keptHeadings.append(header->首行()[c].显示());
+                writer = std::make_unique<建议表写者>(output, header->首行().empty() ? QString() : header->首行()[0].显示(),
+                                                     keptHeadings);
+                plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数());
+            }
+            formulas.查(*header, rowNumber, cells);
+            // Only the cells that can be read are kept while the row waits for a worker.
+            const auto end = cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), header->所需列数()));
+            plots->加(std::vector<格>(std::make_move_iterator(cells.begin()), std::make_move_iterator(end)), rowNumber);
+        }};
+    const auto unwritten = [&](const QString& why) {
+        return 停(1, QStringLiteral("没有写出施肥建议表：%1。已有的输出文件未动").arg(why));
+    };
+    try {
+        逐行读表(input, sink, settings.部件上限);
+    } catch (const 中止& stop) {
+        return 停(stop.退出码, stop.消息);
     } catch (const 写出失败& e) {
-        return {1, QStringLiteral("无法写出 %1（%2），已有的输出文件未动").arg(QDir::toNativeSeparators(output), e.原因), 0};
-    } catch (const 失败&) {
-        return {2, QStringLiteral("无法读取输入文件，它不是可读的 .xlsx 工作簿：%1").arg(QDir::toNativeSeparators(input)), 0};
+        return unwritten(e.原因);
+    } catch (const std::exception& e) {
+        return 停(2, 读表失败说明(input, e, settings.部件上限));
     }
     if (!header)
-        return {2, QStringLiteral("工作表是空的，没有列名：%1").arg(QDir::toNativeSeparators(input)), 0};
+        return 停(2, QStringLiteral("工作表是空的，没有列名：%1").arg(QDir::toNativeSeparators(input)));
     if (!writer)
-        return {2, 无数据消息, 0};
+        return 停(2, 无数据消息);
     try {
         plots->完成();
         plots.reset();
+        if (cancelled())
+            return 停(3, 取消消息);
         writer->封存();
-        if (cards)
-            if (const std::optional<QString> why = cards(kept))
-                return {1, QStringLiteral("无法写出卡片 %1，输出文件与已有的卡片文件都未动").arg(*why), 0};
-        writer->完成();
+        if (cancelled())
+            return 停(3, 取消消息);
+        if (settings.卡片)
+            if (const std::optional<QString> why = settings.卡片(kept)) {
+                if (cancelled())
+                    return 停(3, 取消消息);
+                return 停(1, QStringLiteral("无法写出卡片 %1，输出文件与已有的卡片文件都未动").arg(*why));
+            }
+        writer->完成(settings.取消);
+    } catch (const 写出取消&) {
+        return 停(3, 取消消息);
     } catch (const 写出失败& e) {
-        return {1, QStringLiteral("无法写出 %1（%2），已有的输出文件未动").arg(QDir::toNativeSeparators(output), e.原因), 0};
+        return unwritten(e.原因);
     }
-    return {0, QStringLiteral("已为 %1 个地块写出施肥建议：%2").arg(done).arg(QDir::toNativeSeparators(output)), done};
+    批处理结果 out = 停(0, QStringLiteral("已为 %1 个地块写出施肥建议；其中 %2 个地块缺少检测值：%3")
+                                   .arg(done)
+                                   .arg(missing)
+                                   .arg(QDir::toNativeSeparators(output)));
+    out.地块数 = done;
+    out.缺值地块数 = missing;
+    if (formulas.个数 > 0)
+        out.警告.append(公式警告(formulas.个数, 0, formulas.首个));
+    return out;
 }

@@ -21,11 +21,22 @@
 #include <vector>
 
 // The fields a user types after the import: area, target yield and the five fertilisers.
-// A column fills one of them when its row-1 text, trimmed, is exactly the field's caption
-// (for the target yield also "目标产量" alone).
+// A column after column A fills one of them when its row-1 text, trimmed, is exactly the
+// field's caption (for the target yield also "目标产量" alone). Column A is the sample
+// column (the lab's sample number, the province): written out as it is, read for no field
+// that a user types.
 inline constexpr std::array<参数, 7> 输入项{参数::耕地面积, 参数::目标产量, 参数::氮肥, 参数::磷肥,
                                            参数::钾肥,   参数::钙肥,   参数::微肥};
 
+// What a run makes of each column of row 1, and what it warns of, before any plot runs:
+// for the dialog's review and tarvo-batch's lines on stderr.
+struct 列用处 {
+    enum class 种 { 样品, 字段, 保留 };
+    size_t 列 = 0;              // from 0
+    QString 列名;               // row 1's cell as it shows
+    种 用 = 种::保留;           // column A is the sample column; a column read for a field; kept as it is
+    std::optional<参数> 字段;   // the field it fills, for 种::字段
+};
 // What row 1 of the input says about every later row.
 class 批表头 {
 public:
@@ -41,42 +52,48 @@ public:
     // their columns as the cells show, the others keeping their start values.
     void 填表(表单& form, const std::vector<格>& row) const;
 
-    // How many cells of a row 填表 can need: up to the last column it reads, and at least
-    // three, so that a row's being wider than two columns is kept. A row may be cut to
-    // this before it is kept for later.
+    // How many cells of a row the run can need: up to the last column that it reads or
+    // keeps, and at least three, so that a row's being wider than two columns is kept. A
+    // row may be cut to this before it is kept for later.
     size_t 所需列数() const;
+
+    // The columns after column A that no field is read from, in order (none when row 1 is
+    // at most two columns wide: such a sheet is a key/value list).
+    const std::vector<size_t>& 保留列() const { return 保留列_; }
+    // What each column of row 1 is for.
+    std::vector<列用处> 用处() const;
+    // Of the eighteen soil names (items 10 to 27), how many row 1 holds.
+    int 土壤名数() const;
+    const std::vector<格>& 首行() const { return 导入_.首行(); }
 
 private:
     首行导入 导入_;
     std::array<std::optional<size_t>, 输入项.size()> 输入列_{};
+    std::vector<size_t> 保留列_;
 };
 
-// One plot after its run: the 35 field texts and the whole information area.
+// One plot after its run: the 35 field texts and the whole information area; where the
+// first press of 平衡施肥 ended by switching to separate fertilisers, the second press's
+// fields, and its report after the first one's message line.
 struct 地块结果 {
     int 行号 = 0;   // the input row
     QString 样品;   // column A of that row, as the cell shows
     std::array<QString, 参数个数> 字段;
     QString 报告;
-    推荐结果 推荐; // what the run recommended (有报告 false where it wrote no report)
+    推荐结果 推荐; // what the last press recommended (有报告 false where it wrote no report)
+    std::vector<QString> 保留; // the kept columns' cells as they show, in 保留列 order
+    bool 缺值 = false; // no report, or one of the eighteen soil values does not read
 };
 
-// The complete run for one row, on a fresh in-memory form.
-地块结果 计算地块(const 批表头& header, const std::vector<格>& row);
+// The complete run for one row (number rowNumber of the sheet), on a fresh in-memory form.
+地块结果 计算地块(const 批表头& header, const std::vector<格>& row, int rowNumber = 0);
 
 // Row 1 of sheet 施肥建议 between the sample column and the kept columns: the names the
 // import reads for items 0 to 27 (so that the output can be imported again), the captions
 // of the other seven, then "施肥建议".
 QStringList 输出列名();
 
-// What a run makes of each column of row 1, and what it warns of, before any plot runs:
-// for the dialog's review and tarvo-batch's lines on stderr.
-struct 列用处 {
-    enum class 种 { 样品, 字段, 保留 };
-    size_t 列 = 0;              // from 0
-    QString 列名;               // row 1's cell as it shows
-    种 用 = 种::保留;           // column A is the sample column; a column read for a field; kept as it is
-    std::optional<参数> 字段;   // the field it fills, for 种::字段
-};
+// What 预览批表 finds before a run.
 struct 批预览 {
     std::vector<列用处> 列;     // every column of row 1, in order
     QStringList 警告;           // each a whole sentence in Chinese
@@ -99,6 +116,7 @@ struct 批处理结果 {
     QString 消息;
     long long 地块数 = 0;
     long long 缺值地块数 = 0; // plots whose run wrote no report or that lack one of the eighteen soil values
+    QStringList 警告;         // after a run: what the user should know of it (formula cells read as their text)
 };
 
 // Called after every row: the plots done and the rows the sheet claims to hold below

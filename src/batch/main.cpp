@@ -1,7 +1,6 @@
 // tarvo-batch: the recommendation for every plot of a sheet, from the command line.
 #include "batch/batch.h"
-#include "form/memory_form.h"
-#include "print/document.h"
+#include "batch/cards.h"
 #include "print/console_app.h"
 #include "print/print_render.h"
 
@@ -108,23 +107,6 @@ bool 要卡片(int argc, char** argv)
     return false;
 }
 
-// One card per plot, from its 35 fields after the run and its report, dated today.
-卡片回调 卡片写者(const QString& path)
-{
-    return [path](const std::vector<地块结果>& plots) -> std::optional<QString> {
-        const QDate today = QDate::currentDate();
-        const 稿件 cards{plots.size(), [&plots, today](size_t i) {
-                             内存表单 form;
-                             for (int f = 0; f < 参数个数; ++f)
-                                 form.设值(第(f), plots[i].字段[static_cast<size_t>(f)]);
-                             return 打印稿之(form, plots[i].报告, today, &plots[i].推荐);
-                         }};
-        if (const std::optional<QString> why = 写PDF(cards, path))
-            return QDir::toNativeSeparators(path) + QStringLiteral("（") + *why + QStringLiteral("）");
-        return std::nullopt;
-    };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,7 +141,7 @@ int main(int argc, char** argv)
         消息(用法 + QStringLiteral("（--help 查看说明）"));
         return 2;
     }
-    卡片回调 cards;
+    批设置 settings;
     if (given->卡片) {
         const QString& path = *given->卡片;
         if (QFileInfo(path).absoluteFilePath() == QFileInfo(given->输入).absoluteFilePath() ||
@@ -173,10 +155,10 @@ int main(int argc, char** argv)
                      .arg(QDir::toNativeSeparators(path), *why));
             return 1;
         }
-        cards = 卡片写者(path);
+        settings.卡片 = 卡片写者(path);
     }
+    settings.说明 = 消息;
 
-    进度回调 progress;
     QElapsedTimer clock;
     clock.start();
     qint64 shown = -1000;
@@ -187,7 +169,7 @@ int main(int argc, char** argv)
     };
     long long last = 0, lastTotal = 0;
     if (terminal)
-        progress = [&](long long done, long long total) {
+        settings.进度 = [&](long long done, long long total) {
             last = done;
             lastTotal = total;
             if (clock.elapsed() - shown < 100)
@@ -197,12 +179,15 @@ int main(int argc, char** argv)
         };
     批处理结果 result;
     try {
-        result = 施肥建议表(given->输入, given->输出, progress, cards);
+        result = 施肥建议表(given->输入, given->输出, settings);
     } catch (const std::exception& e) {
-        result = {1, QStringLiteral("运行中止：%1").arg(QString::fromUtf8(e.what())), 0};
+        result.退出码 = 1;
+        result.消息 = QStringLiteral("运行中止：%1").arg(QString::fromUtf8(e.what()));
     }
     if (terminal && last > 0)
         写(stderr, line(last, lastTotal) + u'\n');
+    for (const QString& warning : result.警告)
+        消息(warning);
     消息(result.消息);
     return result.退出码;
 }

@@ -1,41 +1,56 @@
 #pragma once
-// The output sheet of tarvo-batch, written with libxlsxwriter in its constant-memory mode:
+// The output workbook of tarvo-batch, written with libxlsxwriter in its constant-memory mode:
 // each row goes to disk as it is written, so memory stays flat however many plots there
-// are. The workbook is written to a temporary file in the output's folder and renamed over
-// the output only when it is complete; until then, and after any failure, the output is
-// as it was before the run.
+// are. Three sheets:
+//  - 施肥建议: a row per plot, column A of the input, the 35 field texts after the run, the
+//    report in one wrapped cell, then the input's kept columns; every value a text;
+//  - 用量: a row per plot and product with a per-hectare figure (样品, 行号, 肥料, 每公顷用量,
+//    单位, 面积(公顷), 本地块用量), the amounts as numbers;
+//  - 汇总: per product and unit, the total for the plots whose area reads, the number of
+//    those plots, and the number of plots that recommend it without an area that reads.
+// The workbook is written to a temporary file in the output's own folder (libxlsxwriter's
+// own temporary files too), read back with the program's reader, every row of every sheet,
+// and only then synced and renamed over the output (shell/native_file.h). Until then, and
+// after any failure, the output is as it was before the run and no temporary file is left.
 
-#include "form/parameters.h"
+#include "batch/batch.h"
 #include "shell/failure.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <atomic>
 #include <memory>
-#include <vector>
 
-// A failed write: the disk is full, the folder cannot be written, the rename failed.
+// A failed write: the disk is full, the folder cannot be written, the rename failed. The
+// reason in Chinese, naming the file or folder.
 struct 写出失败 : 失败 {
     explicit 写出失败(const QString& reason) : 失败(reason.toStdString()), 原因(reason) {}
     QString 原因;
 };
+// The read-back of the finished workbook was cancelled.
+struct 写出取消 : 失败 {
+    写出取消() : 失败("cancelled") {}
+};
 
 class 建议表写者 {
 public:
-    // Creates the temporary workbook and writes row 1 (captions in bold, frozen).
-    建议表写者(const QString& output, const QStringList& captions);
+    // Creates the temporary workbook beside output and writes row 1 of every sheet: on
+    // 施肥建议 column A's heading, 输出列名() and the kept columns' headings (bold, frozen).
+    建议表写者(const QString& output, const QString& sampleHeading, const QStringList& keptHeadings);
     ~建议表写者(); // without 完成: the temporary file is removed, the output untouched
     建议表写者(const 建议表写者&) = delete;
     建议表写者& operator=(const 建议表写者&) = delete;
 
-    // The next row: the 35 field texts and the report, in one wrapped cell.
-    void 写行(const std::array<QString, 参数个数>& fields, const QString& report);
-    // Fits the column widths and closes the workbook: the temporary file is whole, the
-    // output still untouched. Rows can no longer be written.
+    // The next plot: its row of 施肥建议 and its rows of 用量.
+    void 写行(const 地块结果& plot);
+    // Writes 汇总, fits the column widths and closes the workbook: the temporary file is
+    // whole, the output still untouched. Rows can no longer be written.
     void 封存();
-    // 封存 if not yet done, then renames the workbook over the output.
-    void 完成();
+    // Reads the closed workbook back, every row of the three sheets, and checks that each
+    // holds the rows written (cancel, when set, stops it with 写出取消). Then syncs it and
+    // renames it over the output.
+    void 完成(const std::atomic<bool>* cancel = nullptr);
 
     struct 内部;
 
@@ -43,5 +58,15 @@ private:
     std::unique_ptr<内部> 内_;
 };
 
+// Row 1 of the sheets 用量 and 汇总.
+QStringList 用量列名();
+QStringList 汇总列名();
+
 // The width of a text in spreadsheet columns: a CJK or full-width character counts two.
 int 显示宽度(QStringView text);
+
+// Removes, in folder, what killed runs into target left there that was last changed a
+// minute or more ago: the temporary files of a replace of target (shell/native_file.h),
+// and the temporary workbooks of earlier versions (".tarvo-batch-*.xlsx").
+inline constexpr qint64 残留秒 = 60;
+void 清理批残留(const QString& target);

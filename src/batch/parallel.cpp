@@ -33,15 +33,15 @@ unsigned 分批计算::默认线程数()
     return cores <= 1 ? 0 : std::min(cores - 1, 8u);
 }
 
-void 分批计算::加(std::vector<格> row)
+void 分批计算::加(std::vector<格> row, int rowNumber)
 {
     if (工_.empty()) {
-        交_(计算地块(头_, row));
+        交_(计算地块(头_, row, rowNumber));
         return;
     }
     if (!当前_)
         当前_ = std::make_shared<批>();
-    当前_->行.push_back(std::move(row));
+    当前_->行.emplace_back(rowNumber, std::move(row));
     if (当前_->行.size() == 批长)
         交出();
 }
@@ -102,8 +102,8 @@ void 分批计算::干()
         }
         try {
             b->果.reserve(b->行.size());
-            for (const std::vector<格>& row : b->行)
-                b->果.push_back(计算地块(头_, row));
+            for (const auto& [number, row] : b->行)
+                b->果.push_back(计算地块(头_, row, number));
             b->行 = {};
         } catch (...) {
             b->错 = std::current_exception();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class 分批计算 {
@@ -24,9 +25,9 @@ public:
     分批计算(const 分批计算&) = delete;
     分批计算& operator=(const 分批计算&) = delete;
 
-    // The next row; results of earlier rows may be delivered meanwhile. A failure of a
-    // computation or of the delivery is thrown here or from 完成.
-    void 加(std::vector<格> row);
+    // The next row and its number in the sheet; results of earlier rows may be delivered
+    // meanwhile. A failure of a computation or of the delivery is thrown here or from 完成.
+    void 加(std::vector<格> row, int rowNumber = 0);
     // Delivers all that is left.
     void 完成();
 
@@ -35,7 +36,7 @@ public:
 
 private:
     struct 批 {
-        std::vector<std::vector<格>> 行;
+        std::vector<std::pair<int, std::vector<格>>> 行;
         std::vector<地块结果> 果;
         bool 完 = false; // under 锁_
         std::exception_ptr 错;

@@ -2,6 +2,7 @@
 
 #include "persistence/backup.h"
 #include "shell/diagnostic.h"
+#include "shell/native_file.h"
 #include "shell/system_error.h"
 
 #include <QDir>
@@ -10,33 +11,16 @@
 
 bool 是残留名(QStringView name)
 {
-    const qsizetype point = name.size() - 7;
-    if (point < 0 || name[point] != u'.')
+    if (name.size() < 7)
         return false;
-    for (const QChar c : name.sliced(point + 1))
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
-            return false;
-    const QStringView file = name.first(point);
-    return file == u"backdata.txt" || 未还原副本号(file) > 0;
+    const QStringView file = name.first(name.size() - 7);
+    return 是替换临时名(name, file) && (file == u"backdata.txt" || 未还原副本号(file) > 0);
 }
 
 int 清理残留(const QString& back_path, const QDateTime& now)
 {
     // The folder as the backup file's path names it ("/" when back_path is empty).
-    const QDir folder = QFileInfo(备份文件路径(back_path)).dir();
-    int removed = 0;
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
-    for (const QFileInfo& entry : entries) {
-        if (!是残留名(entry.fileName()) || !entry.isFile() || entry.isSymLink())
-            continue;
-        const QDateTime changed = entry.lastModified();
-        if (!changed.isValid() || changed.secsTo(now) < 残留保留秒)
-            continue;
-        if (QFile::remove(entry.filePath()))
-            ++removed;
-    }
-    return removed;
+    return 清理残留文件(QFileInfo(备份文件路径(back_path)).absolutePath(), 是残留名, 残留保留秒, now);
 }
 
 QString 启动还原(表单& form, const QString& back_path)

@@ -345,6 +345,34 @@ void 文件替换::完成()
         throw 替换失败(替换失败::步骤::同步文件夹, d.文件夹, why);
 }
 
+bool 是替换临时名(QStringView name, QStringView targetName)
+{
+    if (name.size() != targetName.size() + 7 || !name.startsWith(targetName) || name[targetName.size()] != u'.')
+        return false;
+    for (const QChar c : name.sliced(targetName.size() + 1))
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    return true;
+}
+
+int 清理残留文件(const QString& folder, const std::function<bool(QStringView name)>& leftover, qint64 keepSeconds,
+              const QDateTime& now)
+{
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (!leftover(entry.fileName()) || !entry.isFile() || entry.isSymLink())
+            continue;
+        const QDateTime changed = entry.lastModified();
+        if (!changed.isValid() || changed.secsTo(now) < keepSeconds)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode)
 {
     文件替换 replace(target, mode);

@@ -24,8 +24,12 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
+#include <QDateTime>
+
+#include <functional>
 #include <memory>
 
 // How long a replace keeps trying to rename over a file that another program holds open.
@@ -85,6 +89,16 @@ private:
     struct 内部;
     std::unique_ptr<内部> d_;
 };
+
+// Whether name is that of a temporary file of a replace of the file named targetName (both
+// file names without their folder): targetName, "." and six ASCII letters.
+bool 是替换临时名(QStringView name, QStringView targetName);
+
+// Removes the regular files of folder (not links) whose names leftover accepts and that
+// were last changed keepSeconds or more before now: what a killed program left. Gives how
+// many were removed.
+int 清理残留文件(const QString& folder, const std::function<bool(QStringView name)>& leftover, qint64 keepSeconds,
+              const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 // 文件替换 with the whole content at once.
 void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode = 替换方式::覆盖);

@@ -10,18 +10,18 @@ using xlsx内部::包;
 using xlsx内部::读包;
 using xlsx内部::逐行读包;
 
-表范围 逐行读表(QIODevice& device, const 行回调& sink, qint64 cap)
+表范围 逐行读表(QIODevice& device, const 行回调& sink, qint64 cap, int sheet)
 {
     包 p(device, cap);
-    return 逐行读包(p, sink);
+    return 逐行读包(p, sink, sheet);
 }
 
-表范围 逐行读表(const QString& path, const 行回调& sink)
+表范围 逐行读表(const QString& path, const 行回调& sink, qint64 cap, int sheet)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw 打不开工作簿(文件错误原因(path, file));
-    return 逐行读表(file, sink);
+    return 逐行读表(file, sink, cap, sheet);
 }
 
 表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap)
@@ -50,13 +50,13 @@ using xlsx内部::逐行读包;
     return 读表(file);
 }
 
-QString 读表失败说明(const QString& path, const std::exception& fault)
+QString 读表失败说明(const QString& path, const std::exception& fault, qint64 cap)
 {
     if (const auto* closed = dynamic_cast<const 打不开工作簿*>(&fault))
         return QStringLiteral("%1打不开：%2").arg(路径文本(path), closed->原因);
     if (dynamic_cast<const 部件过大*>(&fault))
         return QStringLiteral("工作表太大：%1的工作表解压后超过 %2 MB，不能在这里读入")
             .arg(路径文本(path))
-            .arg(部件上限 / (1024 * 1024));
+            .arg(cap / (1024 * 1024));
     return QStringLiteral("%1不是可读的 .xlsx 工作簿：文件已损坏，或不是 .xlsx 格式").arg(路径文本(path));
 }

@@ -55,8 +55,9 @@ struct 部件过大 : 失败 {
 };
 
 // What went wrong with the workbook at path, in Chinese, for a message: "“…”打不开：…",
-// "工作表太大：…" or "“…”不是可读的 .xlsx 工作簿：…". No full stop at the end.
-QString 读表失败说明(const QString& path, const std::exception& fault);
+// "工作表太大：…" (the cap that the read had) or "“…”不是可读的 .xlsx 工作簿：…". No full
+// stop at the end.
+QString 读表失败说明(const QString& path, const std::exception& fault, qint64 cap = 部件上限);
 
 // The package on a device (opened for reading here when it is not open yet, and closed
 // again), in a file, or held in memory (read where it lies, without a copy).
@@ -80,6 +81,7 @@ struct 行回调 {
 struct 表范围 {
     int 行数 = 0, 列数 = 0; // the used range, as in 表摘要
 };
-表范围 逐行读表(QIODevice& zip, const 行回调& sink, qint64 cap = 部件上限);
-表范围 逐行读表(const QString& path, const 行回调& sink);
+// The active sheet, or with sheet from 0 the one at that place in the workbook's list.
+表范围 逐行读表(QIODevice& zip, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);
+表范围 逐行读表(const QString& path, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);
 表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap = 部件上限);

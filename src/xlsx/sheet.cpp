@@ -386,15 +386,15 @@ private:
     return out;
 }
 
-表范围 逐行读包(包& p, const 行回调& sink)
+表范围 逐行读包(包& p, const 行回调& sink, int sheet)
 {
-    const 工作簿 wb = 读工作簿(p);
+    const 工作簿 wb = 读工作簿(p, sheet);
     const 样式表 styles(p, wb.样式部件);
     const std::vector<QString> strings = 读全部共享串(p, wb.共享串部件);
-    表读者 sheet(styles, wb.日期1904, sink, strings);
+    表读者 reader(styles, wb.日期1904, sink, strings);
     XML部件 part(p, wb.表部件);
-    sheet.读(part.x);
-    return {sheet.行数, sheet.列数};
+    reader.读(part.x);
+    return {reader.行数, reader.列数};
 }
 
 } // namespace xlsx内部

@@ -10,6 +10,6 @@ namespace xlsx内部 {
 // The active sheet of an open package.
 表摘要 读包(包& p);
 // The active sheet of an open package, row by row.
-表范围 逐行读包(包& p, const 行回调& sink);
+表范围 逐行读包(包& p, const 行回调& sink, int sheet = -1);
 
 } // namespace xlsx内部

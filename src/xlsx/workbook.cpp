@@ -102,7 +102,7 @@ void 扫共享串(包& p, const QString& part, 要&& want, 收&& take, 够&& don
 
 } // namespace
 
-工作簿 读工作簿(包& p)
+工作簿 读工作簿(包& p, int sheet)
 {
     const std::vector<关系> root = 读关系(p, QString());
     const 关系* office = 按类型(root, u"/officeDocument");
@@ -130,6 +130,8 @@ void 扫共享串(包& p, const QString& part, 要&& want, 收&& take, 够&& don
             }
         }
     }
+    if (sheet >= 0)
+        active = sheet;
     if (static_cast<size_t>(active) >= sheets.size())
         throw 失败("the active sheet does not exist");
     const std::vector<关系> rels = 读关系(p, wbName);

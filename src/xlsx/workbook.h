@@ -20,7 +20,9 @@ struct 工作簿 {
     QString 样式部件, 共享串部件;
 };
 
-工作簿 读工作簿(包& p);
+// The parts around one sheet: the active one (sheet < 0), or the one at that place in
+// <sheets>, from 0.
+工作簿 读工作簿(包& p, int sheet = -1);
 
 // The number format kind of each cell style (index of <cellXfs>).
 class 样式表 {
