@@ -438,13 +438,8 @@ void 批量施肥对话框::预览到了(const QString& input, const 批预览& 
                        .arg(read)
                        .arg(kept)
                        .arg(review.土壤名数));
-    if (!review.警告.isEmpty()) {
-        QStringList lines;
-        for (const QString& w : review.警告)
-            lines << QStringLiteral("！ ") + w;
-        警告_->setText(lines.join(u'\n'));
-        警告_->show();
-    }
+    预览警告_ = review.警告;
+    显示警告(预览警告_);
     列表_->setRowCount(static_cast<int>(review.列.size()));
     for (int r = 0; r < static_cast<int>(review.列.size()); ++r) {
         const 列用处& c = review.列[static_cast<size_t>(r)];
@@ -462,6 +457,15 @@ void 批量施肥对话框::预览到了(const QString& input, const 批预览& 
     }
     地块表_->setHorizontalHeaderLabels(rows);
     更新按钮();
+}
+
+void 批量施肥对话框::显示警告(const QStringList& warnings)
+{
+    QStringList lines;
+    for (const QString& w : warnings)
+        lines << QStringLiteral("！ ") + w;
+    警告_->setText(lines.join(u'\n'));
+    警告_->setVisible(!lines.isEmpty());
 }
 
 void 批量施肥对话框::浏览输入()
@@ -503,8 +507,11 @@ void 批量施肥对话框::保存模板()
     const QString path = 选择保存(QStringLiteral("保存模板"), QDir(folder).filePath(QStringLiteral("化验结果表模板.xlsx")), 表格筛选);
     if (path.isEmpty())
         return;
+    // The reason names the file or, where the folder failed, the folder: the file is named
+    // either way.
     if (const std::optional<QString> why = 写批表模板(path))
-        throw 告知失败(QStringLiteral("保存模板失败：") + *why);
+        throw 告知失败(QStringLiteral("保存模板失败：") +
+                       (why->contains(路径文本(path)) ? *why : QStringLiteral("模板%1没有写成：%2").arg(路径文本(path), *why)));
     说(QStringLiteral("模板已保存：%1").arg(路径文本(path)), false);
 }
 
@@ -542,7 +549,7 @@ void 批量施肥对话框::开始()
     已完成_.store(0);
     总数_.store(0);
     已结束_.store(false);
-    结果值_.reset();
+    结果值_ = std::make_unique<批处理结果>();
     运行输出_ = output;
     输出原有_ = QFileInfo::exists(output);
     上次输出_.clear();
@@ -556,11 +563,13 @@ void 批量施肥对话框::开始()
         try {
             result = 施肥建议表(input, output, settings);
         } catch (const std::exception& e) {
-            result = {1, 意外错误消息(QStringLiteral("批量施肥建议"), QString::fromUtf8(e.what())), 0, 0};
+            result.退出码 = 1;
+            result.消息 = 意外错误消息(QStringLiteral("批量施肥建议"), QString::fromUtf8(e.what()));
         } catch (...) {
-            result = {1, 意外错误消息(QStringLiteral("批量施肥建议"), QStringLiteral("未知错误")), 0, 0};
+            result.退出码 = 1;
+            result.消息 = 意外错误消息(QStringLiteral("批量施肥建议"), QStringLiteral("未知错误"));
         }
-        结果值_ = std::make_unique<批处理结果>(std::move(result));
+        *结果值_ = std::move(result);
         已结束_.store(true, std::memory_order_release);
     });
     计时_.start();
@@ -604,6 +613,12 @@ void 批量施肥对话框::轮询()
 
 void 批量施肥对话框::运行结束(const 批处理结果& result)
 {
+    // What the whole run found (formula cells beyond the first rows) joins the review's.
+    QStringList warnings = 预览警告_;
+    for (const QString& w : result.警告)
+        if (!warnings.contains(w))
+            warnings << w;
+    显示警告(warnings);
     switch (result.退出码) {
     case 0:
         上次输出_ = 运行输出_;

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <atomic>
@@ -75,6 +76,7 @@ private:
     void 开始预览(const QString& input);
     void 预览到了(const QString& input, const 批预览& review);
     void 清除预览(const QString& note);
+    void 显示警告(const QStringList& warnings);
     void 轮询();
     void 运行结束(const 批处理结果& result);
     // Stops a run that works and waits for its thread (and the review's).
@@ -109,6 +111,7 @@ private:
     // The input the review shown is of; 开始 waits for a review without error of the input.
     QString 预览了_;
     bool 预览可运行_ = false;
+    QStringList 预览警告_;
     // The review of the input in the field once it is done (a later one waits for it).
     std::thread 预览线程_;
     QString 预览中_;
