@@ -308,7 +308,7 @@ void 批量施肥对话框::建界面()
     // As large as the review wants, within the screen the window is on.
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 700);
-    resize(std::min(960, room.width() * 9 / 10), std::min(640, room.height() * 9 / 10));
+    resize(std::min(960, room.width() * 9 / 10), std::min(620, room.height() * 85 / 100));
 }
 
 void 批量施肥对话框::执行(const QString& handler, const std::function<void()>& body)
@@ -571,6 +571,9 @@ void 批量施肥对话框::开始()
         }
         *结果值_ = std::move(result);
         已结束_.store(true, std::memory_order_release);
+        // The end is shown at once, not at the next tick; the destructor waits for the
+        // thread, and a call still queued then goes with the dialog.
+        QMetaObject::invokeMethod(this, [this] { 执行(QStringLiteral("批量施肥建议进度"), [this] { 轮询(); }); }, Qt::QueuedConnection);
     });
     计时_.start();
     计时器_->start();
@@ -597,7 +600,9 @@ void 批量施肥对话框::轮询()
     if (total > 0) {
         进度条_->setRange(0, clamp(total));
         进度条_->setValue(clamp(std::min(done, total)));
-        进度条_->setFormat(QStringLiteral("%1 / %2 个地块").arg(done).arg(total));
+        // Every plot computed: the workbook (and the cards) are being written and read back.
+        进度条_->setFormat(done >= total ? QStringLiteral("%1 / %2 个地块，正在写出文件……").arg(done).arg(total)
+                                         : QStringLiteral("%1 / %2 个地块").arg(done).arg(total));
     } else {
         进度条_->setRange(0, 0);
         进度条_->setFormat(QStringLiteral("%1 个地块").arg(done));
