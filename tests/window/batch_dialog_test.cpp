@@ -307,24 +307,27 @@ private Q_SLOTS:
         QVERIFY2(结果()->text().contains(路径文本(output)), qPrintable(结果()->text()));
     }
 
-    // Stopping a run that works: 取消, or closing the dialog (关闭, the title bar). The run
-    // ends, no thread is left, nothing is written and the old output stays as it was.
+    // Stopping a run that works: 取消, closing the dialog (关闭, the title bar) or quitting the
+    // program. The run ends, no thread is left, nothing is written and the old output stays.
     void stopping_writes_nothing_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("取消") << u"取消"_s;
         QTest::newRow("关闭") << u"关闭"_s;
         QTest::newRow("标题栏") << u"close"_s;
+        QTest::newRow("退出程序") << u"退出"_s;
     }
     void stopping_writes_nothing()
     {
         QFETCH(QString, how);
         w_.启动程序();
-        const QString input = w_.文件(u"大表.xlsx"_s);
+        QTemporaryDir folder; // apart from the data folder, which quitting saves into
+        QVERIFY(folder.isValid());
+        const QString input = folder.filePath(u"大表.xlsx"_s);
         QVERIFY(QFile::copy(大表_, input));
-        const QString output = w_.文件(u"大表-施肥建议.xlsx"_s);
+        const QString output = folder.filePath(u"大表-施肥建议.xlsx"_s);
         QVERIFY(写文件(output, "the old output"));
-        const QStringList before = 文件夹内容(w_.数据文件夹());
+        const QStringList before = 文件夹内容(folder.path());
         拖放(input);
         部件<QPushButton>(u"开始"_s)->click();
         QProgressBar* progress = 部件<QProgressBar>(u"进度"_s);
@@ -340,6 +343,10 @@ private Q_SLOTS:
             QVERIFY2(结果()->text().startsWith(u"已取消，没有写出任何文件"_s), qPrintable(结果()->text()));
             QVERIFY(结果()->text().contains(路径文本(output)));
             QVERIFY(!部件<QPushButton>(u"打开结果"_s)->isEnabled());
+        } else if (how == u"退出"_s) {
+            // The program quits: the window goes, and the dialog with it once the run has ended.
+            w_.退出();
+            QVERIFY(dialog.isNull());
         } else {
             if (how == u"关闭"_s)
                 部件<QPushButton>(u"关闭"_s)->click();
@@ -352,7 +359,7 @@ private Q_SLOTS:
             QVERIFY(w_.界面()->批量()->对话框() == nullptr);
         }
         QCOMPARE(读文件(output), QByteArray("the old output"));
-        QCOMPARE(文件夹内容(w_.数据文件夹()), before);
+        QCOMPARE(文件夹内容(folder.path()), before);
     }
 
     // 保存模板…: a workbook whose row 1 the batch reads, or the failure in red with the path.
