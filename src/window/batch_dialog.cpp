@@ -154,6 +154,9 @@ void 着色(QLabel* label, bool red)
 批量施肥对话框::~批量施肥对话框()
 {
     停下并等待();
+    // The field loses the focus while the widgets go (editingFinished), when this dialog is
+    // no longer whole.
+    输入_->disconnect(this);
 }
 
 void 批量施肥对话框::建界面()
@@ -682,7 +685,8 @@ void 批量施肥对话框::reject()
     action->setObjectName(QStringLiteral("批量施肥建议"));
     connect(action, &QAction::triggered, this, [this] { 打开(); }, Qt::QueuedConnection);
     menu.加命令(action);
-    area_->viewport()->installEventFilter(this);
+    viewport_ = area_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 void 批量命令::打开(const QString& input)
@@ -713,7 +717,8 @@ QString 拖来的表(const QMimeData* data)
 
 bool 批量命令::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != area_->viewport())
+    // The viewport as it was bound: the area is not asked while it is being destroyed.
+    if (watched != viewport_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

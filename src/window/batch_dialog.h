@@ -148,6 +148,7 @@ protected:
 
 private:
     信息区* area_;
+    QWidget* viewport_; // the area's, where files are dropped
     QWidget* window_;
     QPointer<批量施肥对话框> 对话框_;
 };
