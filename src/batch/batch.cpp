@@ -267,11 +267,27 @@ QStringList 首行警告(const 批表头& header)
 
 QString 公式警告(long long cells, long long plots, const QString& first)
 {
-    return QStringLiteral("%1个地块中有 %2 个要读入的单元格是公式（如 %3），按公式文本读入，不是公式的结果："
+    return QStringLiteral("%1有 %2 个要读入的单元格是公式（如 %3），按公式文本读入，不是公式的结果："
                           "请先在表格软件中把公式转为数值。")
-        .arg(plots > 0 ? QStringLiteral("前 %1 ").arg(plots) : QString())
+        .arg(plots > 0 ? QStringLiteral("前 %1 个地块中").arg(plots) : QStringLiteral("表中"))
         .arg(cells)
         .arg(first);
+}
+
+// The headings of the kept columns in the output. One that a later import would read for a
+// field (a heading of the 35 fields' columns, or a typed field's caption: a second column
+// of one name, of which the run read the right-hand one) gets "（未读入）", so that the
+// output imported again gives the fields it shows.
+QStringList 保留列名(const 批表头& header)
+{
+    QStringList taken = 输出列名();
+    taken.append(QStringLiteral("目标产量"));
+    QStringList out;
+    for (size_t c : header.保留列()) {
+        const QString heading = header.首行()[c].显示();
+        out.append(taken.contains(去空白(heading)) ? heading + QStringLiteral("（未读入）") : heading);
+    }
+    return out;
 }
 
 // The lines said before a run: the columns read, those kept as they are, the warnings.
@@ -435,11 +451,8 @@ namespace {
                     for (const QString& line : 首行说明(*header))
                         settings.说明(line);
                 清理批残留(output);
-                QStringList keptHeadings;
-                for (size_t c : header->保留列())
-                    keptHeadings.append(header->首行()[c].显示());
                 writer = std::make_unique<建议表写者>(output, header->首行().empty() ? QString() : header->首行()[0].显示(),
-                                                     keptHeadings);
+                                                     保留列名(*header));
                 plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数());
             }
             formulas.查(*header, rowNumber, cells);

@@ -152,7 +152,8 @@ int 目录序(const QString& product)
         QHash<QString, int> out;
         const auto add = [&](含量表 table) {
             for (const 含量行& row : table)
-                out.tryEmplace(row.名称.toString(), static_cast<int>(out.size()));
+                if (!out.contains(row.名称.toString()))
+                    out.insert(row.名称.toString(), static_cast<int>(out.size()));
         };
         for (含量表 table : {含量表(氮肥), 含量表(磷肥), 含量表(钾肥), 含量表(钙肥), 含量表(镁肥), 含量表(微肥)})
             add(table);

@@ -6,9 +6,11 @@
 #include "commands/import.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
+#include "form/numbers.h"
 #include "print/document.h"
 #include "print/pdf_checks.h"
 #include "shell/failure.h"
+#include "shell/native_file.h"
 #include "support/child_process.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
@@ -16,6 +18,8 @@
 #include "xlsx/xlsx_fixtures.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QProcessEnvironment>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +30,8 @@
 
 #include <zip.h>
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <utility>
@@ -122,7 +128,7 @@ QString 格值(QRandomGenerator& rng, const QString& heading)
 {
     生成表 out;
     out.行.append(headings);
-    for (int c = 0; c < headings.size(); ++c)
+    for (int c = 1; c < headings.size(); ++c) // column A is the sample's
         for (const 参数 f : 输入项)
             if (headings[c].trimmed() == 描述(f).标题 || (f == 参数::目标产量 && headings[c] == u"目标产量"_s))
                 out.输入列[f] = c;
@@ -183,14 +189,47 @@ QStringList 表单列名()
     for (const auto& [field, column] : typed)
         form.设值(field, static_cast<size_t>(column) < sheet.次行.size() ? sheet.次行[static_cast<size_t>(column)].显示() : QString());
     上下文 context{form, [] {}};
-    try {
-        平衡施肥(context);
-    } catch (const std::exception&) {
-    }
+    const auto press = [&] {
+        try {
+            return 平衡施肥(context);
+        } catch (const std::exception&) {
+            return 推荐结果{};
+        }
+    };
     地块结果 out;
+    out.推荐 = press();
+    out.报告 = form.信息();
+    if (out.推荐.改用分开施肥) {
+        // The message stays on the screen until the user presses again.
+        const QString message = out.报告;
+        out.推荐 = press();
+        out.报告 = message + u'\n' + form.信息();
+    }
     for (int i = 0; i < 参数个数; ++i)
         out.字段[static_cast<size_t>(i)] = form.值(第(i));
-    out.报告 = form.信息();
+    return out;
+}
+
+// The columns of sheet 施肥建议: column A, the 35 fields, the report, the kept columns.
+constexpr size_t 字段列(size_t field) { return field + 1; }
+constexpr size_t 报告列 = 参数个数 + 1;
+
+// The rows of one sheet of a workbook (0 施肥建议, 1 用量, 2 汇总), by row number.
+std::map<int, std::vector<格>> 读回表(const QString& path, int sheet)
+{
+    std::map<int, std::vector<格>> rows;
+    逐行读表(path, 行回调{{}, [&](int row, std::vector<格>& cells) { rows[row] = std::move(cells); }}, 批部件上限, sheet);
+    return rows;
+}
+
+// What a killed run or a replace leaves: "<name>." and six letters, or ".tarvo-batch-*".
+QStringList 临时文件(const QString& folder)
+{
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(u".tarvo-batch-"_s) || (name.size() > 7 && name[name.size() - 7] == u'.'
+                                                     && 是替换临时名(name, name.first(name.size() - 7))))
+            out.append(name);
     return out;
 }
 
@@ -253,21 +292,14 @@ const 行列 卡片表{
 打印稿 卡片之(const std::vector<格>& row, QDate date)
 {
     内存表单 form;
-    for (int f = 0; f < 参数个数; ++f)
-        form.设值(第(f), static_cast<size_t>(f) < row.size() ? row[static_cast<size_t>(f)].显示() : QString());
-    return 打印稿之(form, 参数个数 < row.size() ? row[参数个数].显示() : QString(), date);
+    for (size_t f = 0; f < 参数个数; ++f)
+        form.设值(第(static_cast<int>(f)), 字段列(f) < row.size() ? row[字段列(f)].显示() : QString());
+    return 打印稿之(form, 报告列 < row.size() ? row[报告列].显示() : QString(), date);
 }
 
-// A CJK face may draw an ideograph and a radical of the same shape with one glyph (页 and
-// ⻚, 一 and ⼀), and the PDF's text then gives the radical back. Kangxi radicals fold to
-// their ideographs by NFKC; a character of the radicals supplement stands for any one.
-bool 同字(QChar got, QChar want)
-{
-    return got == want || (got.unicode() >= 0x2E80 && got.unicode() <= 0x2EFF);
-}
-
-// Expected texts are folded as the PDF's text is (NFKC: "：" is ":", "㎏" is "kg").
-QString 折(const QString& s) { return s.normalized(QString::NormalizationForm_KC); }
+// The PDF's text is what the card drew, character for character.
+bool 同字(QChar got, QChar want) { return got == want; }
+QString 折(const QString& s) { return s; }
 
 qsizetype 找(const QString& text, const QString& folded, qsizetype from = 0)
 {
@@ -285,7 +317,7 @@ qsizetype 找(const QString& text, const QString& folded, qsizetype from = 0)
 // The pages of a PDF as pdftotext -layout gives them, form feed by form feed, folded.
 QStringList 页文本(const QString& pdftotext, const QString& pdf)
 {
-    const QString text = 运行工具(pdftotext, {u"-layout"_s, pdf, u"-"_s}).normalized(QString::NormalizationForm_KC);
+    const QString text = 运行工具(pdftotext, {u"-layout"_s, pdf, u"-"_s});
     QStringList pages = text.split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
@@ -351,7 +383,7 @@ private Q_SLOTS:
         QTest::newRow("远处的列") << 生成表{{{u"编号"_s, u"氮"_s, u"pH"_s}, {u"#1"_s, u"#50"_s, u"#6.5"_s, QString(), QString(), QString(), QString(), QString(), u"远"_s}},
                                             {}}
                                 << true;
-        QTest::newRow("一列") << 随机表(rng, {u"氮肥"_s}, 4) << true;
+        QTest::newRow("一列之外") << 随机表(rng, {u"编号"_s, u"氮肥"_s}, 4) << true;
         QTest::newRow("首列为氮") << 随机表(rng, {u"氮"_s, u"磷"_s, u"钾"_s}, 4) << false;
     }
     void likeTheWindow()
@@ -364,6 +396,7 @@ private Q_SLOTS:
         QCOMPARE(result.消息.count(u'\n'), 0);
         QCOMPARE(result.退出码, 0);
         const std::map<int, std::vector<格>> rows = 读回(output);
+        const std::map<int, std::vector<格>> input行 = 读回(input);
         QCOMPARE(static_cast<long long>(rows.size()), result.地块数 + 1);
 
         int outRow = 2;
@@ -376,13 +409,14 @@ private Q_SLOTS:
             const 地块结果 expected = 窗口结果(one, sheet.输入列);
             QVERIFY2(rows.count(outRow) == 1, qPrintable(u"no output row %1"_s.arg(outRow)));
             const std::vector<格>& got = rows.at(outRow);
-            QVERIFY(got.size() <= 参数个数 + 1);
             const auto cell = [&](size_t c) { return c < got.size() ? got[c].显示() : QString(); };
+            const std::vector<格>& inRow = input行.at(static_cast<int>(r) + 1);
+            QCOMPARE(cell(0), inRow.empty() ? QString() : inRow[0].显示());
             for (size_t f = 0; f < 参数个数; ++f)
-                QVERIFY2(cell(f) == expected.字段[f],
+                QVERIFY2(cell(字段列(f)) == expected.字段[f],
                          qPrintable(u"input row %1, %2: %3 / %4"_s.arg(r + 1).arg(描述(第(static_cast<int>(f))).标题,
-                                                                             cell(f), expected.字段[f])));
-            QVERIFY2(cell(参数个数) == expected.报告, qPrintable(u"input row %1: the report differs"_s.arg(r + 1)));
+                                                                             cell(字段列(f)), expected.字段[f])));
+            QVERIFY2(cell(报告列) == expected.报告, qPrintable(u"input row %1: the report differs"_s.arg(r + 1)));
             QVERIFY(!expected.报告.isEmpty());
             ++outRow;
         }
@@ -431,18 +465,22 @@ private Q_SLOTS:
         int r = 2;
         for (const 地块结果& plot : got) {
             const std::vector<格>& cells = back.at(r++);
-            QCOMPARE(cells.size() > 参数个数 ? cells[参数个数].显示() : QString(), plot.报告);
-            QCOMPARE(cells[序号(参数::速效氮)].显示(), plot.字段[序号(参数::速效氮)]);
+            QCOMPARE(cells.size() > 报告列 ? cells[报告列].显示() : QString(), plot.报告);
+            QCOMPARE(cells[字段列(序号(参数::速效氮))].显示(), plot.字段[序号(参数::速效氮)]);
         }
     }
 
-    // The output: sheet 施肥建议, row 1 the captions, first row frozen, widths set, every
-    // value a text, the report wrapped; read back with the program's reader.
+    // The output: sheet 施肥建议 with column A, the import's names and the captions, the
+    // report, then the columns the run did not read (a heading that a later import would
+    // read marked as not read); first row frozen, widths set, every value a text, the
+    // report wrapped; sheets 用量 and 汇总 after it; read back with the program's reader.
     void outputStructure()
     {
-        const 行列 rows{{u"编号"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"pH"_s, u"地块"_s, u"面积(公顷)"_s},
-                        {u"#1"_s, u"#40"_s, u"#8"_s, u"#40"_s, u"#5.5"_s, u"#17"_s, u"#2.50"_s},
-                        {u"#2"_s, u"#60"_s, u"#10"_s, u"#50"_s, u"#4.8"_s, u"北坡"_s, u"#3"_s}};
+        const 行列 rows{{u"编号"_s, u"氮"_s, u"农户"_s, u"磷"_s, u"钾"_s, u"pH"_s, u"地块"_s, u"面积(公顷)"_s, u"电话"_s,
+                         u"目标产量"_s, u"目标产量(\u338f/h\u33a1)"_s},
+                        {u"S-1"_s, u"#40"_s, u"张三"_s, u"#8"_s, u"#40"_s, u"#5.5"_s, u"#17"_s, u"#2.50"_s, u"#13800000000"_s,
+                         u"#1"_s, u"#6000"_s},
+                        {u"S-2"_s, u"#60"_s, QString(), u"#10"_s, u"#50"_s, u"#4.8"_s, u"北坡"_s, u"#3"_s, u"139"_s}};
         const QString input = 写簿(newPath(u"in"_s), rows);
         const QString output = newPath(u"out"_s);
         QCOMPARE(施肥建议表(input, output).退出码, 0);
@@ -454,24 +492,42 @@ private Q_SLOTS:
             QCOMPARE(c.类(), 格类::文本);
             header.append(c.显示());
         }
-        QCOMPARE(header, 输出列名());
-        QCOMPARE(header.size(), 参数个数 + 1);
-        QCOMPARE(header.last(), u"施肥建议"_s);
+        QStringList expected{u"编号"_s};
+        expected += 参数名();
+        for (int i = 导入项数; i < 参数个数; ++i)
+            expected.append(描述(第(i)).标题.toString());
+        expected += {u"施肥建议"_s, u"农户"_s, u"电话"_s, u"目标产量（未读入）"_s};
+        QCOMPARE(header, expected);
+        QCOMPARE(header[字段列(序号(参数::容重))], u"土壤容重"_s);
         for (int r : {2, 3})
             for (const 格& c : back.at(r))
                 QVERIFY(c.空的() || c.类() == 格类::文本); // numbers stay texts
-        QCOMPARE(back.at(2)[序号(参数::地块)].显示(), u"17"_s);
-        QCOMPARE(back.at(2)[序号(参数::耕地面积)].显示(), u"2.5"_s); // as the form shows it
-        QCOMPARE(back.at(3)[序号(参数::地块)].显示(), u"北坡"_s);
+        QCOMPARE(back.at(2)[0].显示(), u"S-1"_s);
+        QCOMPARE(back.at(2)[字段列(序号(参数::地块))].显示(), u"17"_s);
+        QCOMPARE(back.at(2)[字段列(序号(参数::耕地面积))].显示(), u"2.5"_s); // as the form shows it
+        QCOMPARE(back.at(2)[字段列(序号(参数::目标产量))].显示(), u"6000"_s);
+        QCOMPARE(back.at(2)[报告列 + 1].显示(), u"张三"_s);
+        QCOMPARE(back.at(2)[报告列 + 2].显示(), u"13800000000"_s);
+        QCOMPARE(back.at(2)[报告列 + 3].显示(), u"1"_s);
+        QCOMPARE(back.at(3)[字段列(序号(参数::地块))].显示(), u"北坡"_s);
+        QVERIFY(back.at(3)[报告列 + 1].空的());
+        QCOMPARE(back.at(3)[报告列 + 2].显示(), u"139"_s);
 
         const QByteArray workbook = 部件(output, "xl/workbook.xml");
-        QVERIFY(workbook.contains(u"name=\"施肥建议\""_s.toUtf8()));
+        for (const char* name : {"施肥建议", "用量", "汇总"})
+            QVERIFY(workbook.contains("name=\"" + QByteArray(name) + '"'));
+        QVERIFY(workbook.indexOf("施肥建议") < workbook.indexOf("用量"));
+        QVERIFY(workbook.indexOf("用量") < workbook.indexOf("汇总"));
         const QByteArray sheetXml = 部件(output, "xl/worksheets/sheet1.xml");
         QVERIFY(sheetXml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"));
-        QCOMPARE(sheetXml.count("<col "), 参数个数 + 1);
+        QCOMPARE(sheetXml.count("<col "), expected.size());
         QVERIFY(sheetXml.contains("customWidth=\"1\""));
         QVERIFY(!sheetXml.contains("<v>")); // no cell holds a number
         QVERIFY(部件(output, "xl/styles.xml").contains("wrapText=\"1\""));
+        for (const char* part : {"xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"})
+            QVERIFY(部件(output, part).contains(R"(state="frozen")"));
+        QCOMPARE(读回表(output, 1).at(1).size(), size_t(7));
+        QCOMPARE(读回表(output, 2).at(1).size(), size_t(5));
     }
 
     void displayWidth_data()
@@ -513,13 +569,13 @@ private Q_SLOTS:
         QCOMPARE(result.退出码, 0);
         QCOMPARE(result.地块数, 6);
         const std::map<int, std::vector<格>> back = 读回(output);
-        const auto report = [&](int row) { return back.at(row)[参数个数].显示(); };
+        const auto report = [&](int row) { return back.at(row)[报告列].显示(); };
         QVERIFY(report(2).contains(u"镁肥：无土壤速效镁检测值，请根据其他方法决定施用量。"_s));
         QCOMPARE(report(3), u"请输入土壤容重，单位为克每立方厘米，必须为不带单位的纯数字！"_s);
-        QCOMPARE(back.at(3)[序号(参数::容重)].显示(), u"1.4"_s);
+        QCOMPARE(back.at(3)[字段列(序号(参数::容重))].显示(), u"1.4"_s);
         QCOMPARE(report(4), u"请输入土壤pH值！"_s);
         QVERIFY(report(5).contains(u"请输入"_s));
-        QCOMPARE(back.at(6)[序号(参数::耕层厚度)].显示(), u"20"_s);
+        QCOMPARE(back.at(6)[字段列(序号(参数::耕层厚度))].显示(), u"20"_s);
         QCOMPARE(report(6), u"请输入土壤耕层厚度，单位为厘米，必须为不带单位的纯数字！"_s);
         QVERIFY(report(7).startsWith(u"\n    建议按下列肥料种类和用量施用：\n"_s));
     }
@@ -535,6 +591,8 @@ private Q_SLOTS:
         QTest::newRow("空表") << u"empty"_s << u"工作表是空的"_s;
         QTest::newRow("第1行为空") << u"no header"_s << u"第 1 行是空的"_s;
         QTest::newRow("没有认得的列名") << u"unknown"_s << u"没有认得的列名"_s;
+        // Column A is the sample column, whatever its heading.
+        QTest::newRow("只有A列认得") << u"only A"_s << u"没有认得的列名"_s;
         QTest::newRow("只有列名") << u"header only"_s << u"打开的表无数据！"_s;
         QTest::newRow("没有文件") << u"missing"_s << u"找不到输入文件"_s;
     }
@@ -558,6 +616,8 @@ private Q_SLOTS:
             写簿(input, {{}, {u"氮"_s, u"磷"_s, u"钾"_s}, {u"#60"_s, u"#10"_s, u"#50"_s}});
         } else if (kind == u"unknown"_s) {
             写簿(input, {{u"甲"_s, u"乙"_s, u"丙"_s}, {u"#60"_s, u"#10"_s, u"#50"_s}});
+        } else if (kind == u"only A"_s) {
+            写簿(input, {{u"氮肥"_s}, {u"尿素"_s}});
         } else if (kind == u"header only"_s) {
             写簿(input, {{u"编号"_s, u"氮"_s, u"磷"_s}});
         }
@@ -576,7 +636,7 @@ private Q_SLOTS:
         }
         QCOMPARE(施肥建议表(input, old).退出码, 2);
         QCOMPARE(文件内容(old), QByteArray("the old output"));
-        QCOMPARE(QDir(dir.path()).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(临时文件(dir.path()), QStringList());
     }
 
     // OUTPUT naming INPUT, however spelt, is refused before anything is read or written.
@@ -655,7 +715,7 @@ private Q_SLOTS:
         QTest::newRow("未知选项") << QStringList{u"--fast"_s, u"IN"_s, u"OUT"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("坏输入") << QStringList{u"BAD"_s, u"OUT"_s} << 2 << u"不是可读的"_s << QString() << false;
         QTest::newRow("同一文件") << QStringList{u"IN"_s, u"IN"_s} << 2 << u"输入文件本身"_s << QString() << false;
-        QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 1 << u"无法写出"_s << QString() << false;
+        QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 1 << u"没有写出施肥建议表"_s << QString() << false;
         QTest::newRow("正常") << QStringList{u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s << QString() << true;
         QTest::newRow("--pdf 缺文件名") << QStringList{u"IN"_s, u"OUT"_s, u"--pdf"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("两个 --pdf") << QStringList{u"--pdf"_s, u"CARDS"_s, u"--pdf"_s, u"CARDS"_s, u"IN"_s, u"OUT"_s} << 2
@@ -709,9 +769,12 @@ private Q_SLOTS:
         const QString out = QString::fromUtf8(p.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s);
         QCOMPARE(p.exitCode(), exitCode);
         if (!stderrHas.isEmpty()) {
-            QVERIFY2(err.contains(stderrHas), qPrintable(err));
-            QCOMPARE(err.count(u'\n'), 1);
+            // Lines of its own, the last one the outcome; a run says the columns first.
             QVERIFY(err.endsWith(u'\n'));
+            const QStringList lines = err.chopped(1).split(u'\n');
+            QVERIFY2(lines.last().contains(stderrHas), qPrintable(err));
+            for (const QString& line : lines)
+                QVERIFY2(line.startsWith(u"tarvo-batch: "_s), qPrintable(line));
             QVERIFY(!err.contains(u'\r')); // no progress line: stderr is a pipe here
         } else {
             QCOMPARE(err, QString());
@@ -725,7 +788,7 @@ private Q_SLOTS:
             QVERIFY(文件内容(cards).startsWith("%PDF-"));
         QVERIFY(!QFileInfo::exists(folder + u"/没有的文件夹"_s));
         for (const QString& d : {folder, dir.path()}) // no temporary file left behind
-            QCOMPARE(QDir(d).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+            QCOMPARE(临时文件(d), QStringList());
     }
 
     // The cards are given every plot's result in row order, as the output sheet has them,
@@ -737,12 +800,14 @@ private Q_SLOTS:
         const QString output = newPath(u"out"_s);
         std::vector<地块结果> given;
         int calls = 0;
-        const 批处理结果 result = 施肥建议表(input, output, {}, [&](const std::vector<地块结果>& plots) {
+        批设置 settings;
+        settings.卡片 = [&](const std::vector<地块结果>& plots) {
             ++calls;
             given = plots;
             // Not yet in place: the cards come before the output.
             return QFile::exists(output) ? std::optional<QString>(u"the output came first"_s) : std::nullopt;
-        });
+        };
+        const 批处理结果 result = 施肥建议表(input, output, settings);
         QVERIFY2(result.退出码 == 0, qPrintable(result.消息));
         QCOMPARE(calls, 1);
         const std::map<int, std::vector<格>> rows = 读回(output);
@@ -750,8 +815,10 @@ private Q_SLOTS:
         for (size_t p = 0; p < given.size(); ++p) {
             const std::vector<格>& row = rows.at(static_cast<int>(p) + 2);
             for (size_t f = 0; f < 参数个数; ++f)
-                QCOMPARE(given[p].字段[f], f < row.size() ? row[f].显示() : QString());
-            QCOMPARE(given[p].报告, row[参数个数].显示());
+                QCOMPARE(given[p].字段[f], 字段列(f) < row.size() ? row[字段列(f)].显示() : QString());
+            QCOMPARE(given[p].报告, row[报告列].显示());
+            QCOMPARE(given[p].样品, row[0].显示());
+            QCOMPARE(given[p].行号, static_cast<int>(p) + 2);
         }
         QCOMPARE(given[1].报告, u"请输入土壤pH值！"_s);
 
@@ -761,14 +828,14 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("the old output");
         }
-        const 批处理结果 failed = 施肥建议表(input, old, {}, [](const std::vector<地块结果>&) {
-            return std::optional<QString>(u"卡片.pdf（磁盘已满）"_s);
-        });
+        批设置 failing;
+        failing.卡片 = [](const std::vector<地块结果>&) { return std::optional<QString>(u"卡片.pdf（磁盘已满）"_s); };
+        const 批处理结果 failed = 施肥建议表(input, old, failing);
         QCOMPARE(failed.退出码, 1);
         QVERIFY2(failed.消息.contains(u"无法写出卡片 卡片.pdf（磁盘已满）"_s), qPrintable(failed.消息));
         QCOMPARE(failed.消息.count(u'\n'), 0);
         QCOMPARE(文件内容(old), QByteArray("the old output"));
-        QCOMPARE(QDir(dir.path()).entryList({u".tarvo-batch-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(临时文件(dir.path()), QStringList());
     }
 
     // tarvo-batch --pdf: one card per plot, each from a new page, with its location, its
@@ -787,8 +854,7 @@ private Q_SLOTS:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         const QString err = QString::fromUtf8(p.readAllStandardError()).replace(u"\r\n"_s, u"\n"_s);
-        QVERIFY2(err.contains(u"已为 3 个地块写出施肥建议"_s), qPrintable(err));
-        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY2(err.chopped(1).section(u'\n', -1).contains(u"已为 3 个地块写出施肥建议"_s), qPrintable(err));
         QVERIFY(文件内容(cards).startsWith("%PDF-"));
         QCOMPARE(QDir(dir.path()).entryList({u"cards.pdf?*"_s}, QDir::Files | QDir::Hidden), QStringList());
 
@@ -898,6 +964,334 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(output));
         QCOMPARE(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList());
 #endif
+    }
+
+    // Where the first press of 平衡施肥 ends with the compound fertiliser's message and the
+    // switch, the row holds the second press: the message line, a line break, the report
+    // with separate fertilisers, and the fields after it; the window does the same in two
+    // presses.
+    void secondPress()
+    {
+        const 行列 rows{{u"编号"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"pH"_s, u"面积(公顷)"_s, u"氮肥"_s, u"钾肥"_s, u"土壤容重"_s, u"耕层厚度"_s},
+                        {u"S1"_s, u"#60"_s, u"#10"_s, u"#500"_s, u"#6.5"_s, u"#2"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"#1.3"_s, u"#20"_s},
+                        {u"S2"_s, u"#300"_s, u"#10"_s, u"#50"_s, u"#6.5"_s, u"#2"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"#1.3"_s, u"#20"_s},
+                        {u"S3"_s, u"#40"_s, u"#8"_s, u"#40"_s, u"#6.5"_s, u"#2"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"#1.3"_s, u"#20"_s}};
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        const QString output = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, output).退出码, 0);
+        const std::map<int, std::vector<格>> back = 读回(output);
+        const std::map<int, std::vector<格>> amounts = 读回表(output, 1);
+        int switched = 0;
+        for (int r : {2, 3, 4}) {
+            const 地块结果 window = 窗口结果(写簿(newPath(u"one"_s), {rows[0], rows[r - 1]}),
+                                            {{参数::耕地面积, 5}, {参数::氮肥, 6}, {参数::钾肥, 7}});
+            const QString report = back.at(r)[报告列].显示();
+            QCOMPARE(report, window.报告);
+            for (size_t f = 0; f < 参数个数; ++f)
+                QCOMPARE(back.at(r)[字段列(f)].显示(), window.字段[f]);
+            if (!report.startsWith(u"土壤可提供足够的"_s))
+                continue;
+            ++switched;
+            const qsizetype cut = report.indexOf(u'\n');
+            QVERIFY(report.left(cut).endsWith(u"不建议施用N、P、K三元复合肥！"_s));
+            QVERIFY(report.mid(cut + 1).contains(u"建议按下列肥料种类和用量施用"_s));
+            QVERIFY(back.at(r)[字段列(序号(参数::氮肥))].显示() != u"硫酸钾复合肥"_s);
+            // The amounts are the second press's.
+            qsizetype doses = 0;
+            for (const auto& [number, cells] : amounts)
+                if (number > 1 && cells[1].显示() == QString::number(r))
+                    ++doses;
+            QCOMPARE(doses, static_cast<qsizetype>(window.推荐.用量.size()));
+            QVERIFY(doses > 0);
+        }
+        QCOMPARE(switched, 2);
+    }
+
+    // Sheet 用量 holds each plot's amounts as the run handed them out, in row order, numbers
+    // as numbers; 汇总 their totals per product and unit; and the output imported again, by
+    // the window's import or by another run, gives the fields that it shows.
+    void amountsAndReimport()
+    {
+        QRandomGenerator rng(31);
+        生成表 sheet = 随机表(rng, 表单列名(), 80);
+        const QString input = 写簿(newPath(u"in"_s), sheet.行, true);
+        const QString output = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, output).退出码, 0);
+
+        const std::map<int, std::vector<格>> in = 读回(input);
+        const 批表头 header(in.at(1));
+        struct 合 {
+            double 用量 = 0;
+            long long 地块 = 0, 缺面积 = 0;
+        };
+        std::map<std::pair<QString, QString>, 合> sums;
+        std::vector<std::vector<QString>> expected;
+        std::vector<std::array<std::optional<double>, 3>> numbers; // 每公顷用量, 面积, 本地块用量
+        for (const auto& [number, cells] : in) {
+            if (number == 1)
+                continue;
+            const 地块结果 plot = 计算地块(header, cells, number);
+            const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
+            for (const 肥料用量& dose : plot.推荐.用量) {
+                const QString unit = dose.单位 == 用量单位::千克 ? u"\u338F"_s : u"g"_s;
+                expected.push_back({plot.样品, QString::number(number), dose.肥料, QString::number(dose.每公顷), unit,
+                                    area ? QString::number(*area) : QString(),
+                                    area ? QString::number(dose.每公顷 * *area) : QString()});
+                numbers.push_back({dose.每公顷, area, area ? std::optional<double>(dose.每公顷 * *area) : std::nullopt});
+                合& sum = sums[{dose.肥料, unit}];
+                if (area) {
+                    sum.用量 += dose.每公顷 * *area;
+                    ++sum.地块;
+                } else {
+                    ++sum.缺面积;
+                }
+            }
+        }
+        QVERIFY(expected.size() > 100);
+        const std::map<int, std::vector<格>> amounts = 读回表(output, 1);
+        QCOMPARE(amounts.size(), expected.size() + 1);
+        size_t i = 0;
+        for (const auto& [number, cells] : amounts) {
+            if (number == 1)
+                continue;
+            const std::vector<QString>& want = expected[i];
+            const auto& figures = numbers[i++];
+            for (size_t c = 0; c < want.size(); ++c) {
+                const 格 cell = c < cells.size() ? cells[c] : 格{};
+                const std::optional<double> figure = c == 1 ? std::optional<double>(want[1].toDouble())
+                                                   : c == 3 ? figures[0]
+                                                   : c >= 5 ? figures[c - 4]
+                                                            : std::nullopt;
+                if (figure) {
+                    QVERIFY2(cell.类() == 格类::整数 || cell.类() == 格类::小数, qPrintable(u"row %1"_s.arg(number)));
+                    QCOMPARE(cell.数值(), *figure);
+                } else {
+                    QCOMPARE(cell.显示(), want[c]);
+                }
+            }
+        }
+        const std::map<int, std::vector<格>> totals = 读回表(output, 2);
+        QCOMPARE(totals.size(), sums.size() + 1);
+        for (const auto& [number, cells] : totals) {
+            if (number == 1)
+                continue;
+            const auto it = sums.find({cells[0].显示(), cells[1].显示()});
+            QVERIFY2(it != sums.end(), qPrintable(cells[0].显示()));
+            QVERIFY(qAbs((cells[2].空的() ? 0.0 : cells[2].数值()) - it->second.用量) < 1e-6 * (1 + it->second.用量));
+            QCOMPARE(static_cast<long long>(cells[3].数值()), it->second.地块);
+            QCOMPARE(static_cast<long long>(cells[4].数值()), it->second.缺面积);
+            sums.erase(it);
+        }
+
+        // Imported again: another run reads every field as the output shows it, the window's
+        // import (which reads row 2) items 0 to 27.
+        const std::map<int, std::vector<格>> out = 读回(output);
+        const 批表头 again(out.at(1));
+        for (const auto& [number, cells] : out) {
+            if (number == 1)
+                continue;
+            内存表单 form;
+            again.填表(form, cells);
+            for (size_t f = 0; f < 参数个数; ++f)
+                QVERIFY2(form.值(第(static_cast<int>(f))) == (字段列(f) < cells.size() ? cells[字段列(f)].显示() : QString()),
+                         qPrintable(u"row %1, %2"_s.arg(number).arg(描述(第(static_cast<int>(f))).标题)));
+        }
+        内存表单 window;
+        InputDataFile(window, [&] { return output; });
+        for (size_t f = 0; f < 导入项数; ++f)
+            QCOMPARE(window.值(第(static_cast<int>(f))), out.at(2)[字段列(f)].显示());
+    }
+
+    // A cancel stops the run: exit code 3, nothing written, the old output as it was, no
+    // temporary file.
+    void cancel_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::newRow("开始前") << 0;
+        QTest::newRow("第五个地块后") << 5;
+    }
+    void cancel()
+    {
+        QFETCH(int, after);
+        QRandomGenerator rng(5);
+        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), 300).行);
+        const QString old = newPath(u"old"_s);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old output");
+        }
+        std::atomic<bool> stop{after == 0};
+        批设置 settings;
+        settings.取消 = &stop;
+        long long seen = 0;
+        settings.进度 = [&](long long done, long long) {
+            seen = done;
+            if (done == after)
+                stop = true;
+        };
+        const 批处理结果 result = 施肥建议表(input, old, settings);
+        QCOMPARE(result.退出码, 3);
+        QVERIFY(result.消息.contains(u"已取消"_s));
+        QVERIFY(seen < 300);
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(dir.path()), QStringList());
+    }
+
+    // What killed runs left beside the output is removed by the next run into the folder
+    // once it is a minute old; what is younger, and what is not such a leftover, stays.
+    void leftoversRemoved()
+    {
+        const QString folder = dir.filePath(u"leftovers"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString input = 写簿(newPath(u"in"_s), {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);
+        const auto make = [&](const QString& name, const QDateTime& changed) {
+            QFile f(folder + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK");
+            f.flush();
+            QVERIFY(f.setFileTime(changed, QFileDevice::FileModificationTime));
+        };
+        make(u"out.xlsx.AbCdEf"_s, old);
+        make(u".tarvo-batch-3k9x.xlsx"_s, old);
+        make(u"out.xlsx.QwErTy"_s, QDateTime::currentDateTimeUtc());
+        make(u"out.xlsx.bak"_s, old);
+        make(u"other.xlsx.AbCdEf"_s, old);
+        QCOMPARE(施肥建议表(input, folder + u"/out.xlsx"_s).退出码, 0);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{u"other.xlsx.AbCdEf"_s, u"out.xlsx"_s, u"out.xlsx.QwErTy"_s, u"out.xlsx.bak"_s}));
+    }
+
+    // The run reads a sheet part up to its own cap (4 GiB, far beyond the window's), and
+    // beyond it says that the sheet is too large, not that it is no workbook.
+    void partCap()
+    {
+        行列 rows{{u"编号"_s, u"氮"_s, u"磷"_s, u"备注"_s}};
+        for (int i = 0; i < 6000; ++i)
+            rows.append({u"#%1"_s.arg(i), u"#60"_s, u"#10"_s, u"一段足够长的备注文字，让工作表的部件大过上限。"_s.repeated(3)});
+        const QString input = 写簿(newPath(u"in"_s), rows, true);
+        QVERIFY(批部件上限 >= 4LL * 1024 * 1024 * 1024);
+        QVERIFY(批部件上限 > 部件上限);
+        批设置 small;
+        small.部件上限 = 1024 * 1024;
+        const 批处理结果 refused = 施肥建议表(input, newPath(u"out"_s), small);
+        QCOMPARE(refused.退出码, 2);
+        QVERIFY2(refused.消息.startsWith(u"工作表太大："_s), qPrintable(refused.消息));
+        批设置 enough;
+        enough.部件上限 = 64 * 1024 * 1024;
+        QCOMPARE(施肥建议表(input, newPath(u"out"_s), enough).地块数, 6000);
+    }
+
+    // A sync that fails (as on a full disk) ends the run with exit code 1: the old output
+    // stays, no temporary file is left; the temporary folder of the system is never used.
+    void durableOutput()
+    {
+        const QString input = 写簿(newPath(u"in"_s), 卡片表);
+        const QString old = newPath(u"old"_s);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the old output");
+        }
+        const 同步调用 before = 换同步({[](const 待同步文件&) { return u"磁盘空间不足"_s; }, 系统同步().文件夹});
+        const 批处理结果 failed = 施肥建议表(input, old);
+        换同步(before);
+        QCOMPARE(failed.退出码, 1);
+        QVERIFY2(failed.消息.contains(u"磁盘空间不足"_s), qPrintable(failed.消息));
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(dir.path()), QStringList());
+
+        // TMPDIR (TEMP and TMP on Windows) naming no folder changes nothing.
+        const QString output = newPath(u"out"_s);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"TMPDIR", "TEMP", "TMP"})
+            env.insert(QString::fromLatin1(name), old); // a file, not a folder
+        p.setProcessEnvironment(env);
+        QVERIFY2(启动子进程(p, QStringLiteral(TARVO_BATCH), {input, output}), qPrintable(p.errorString()));
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(读回(output).size(), size_t(4));
+        QCOMPARE(读回表(output, 2).empty(), false);
+    }
+
+    // The review before a run: what each column is read as, the warnings, the first five
+    // plots as their fields will read; an input that cannot run gives the run's message.
+    void review()
+    {
+        const 行列 rows{{u"氮"_s, u"农户"_s, u"磷"_s, u"pH"_s, u"面积(公顷)"_s},
+                        {u"S1"_s, u"张三"_s, u"#10"_s, u"#6.5"_s, u"#1"_s},
+                        {u"S2"_s, u"李四"_s, u"=B2*2"_s, u"#6.5"_s, u"#2"_s},
+                        {u"S3"_s, u"王五"_s, u"#12"_s, u"#5.5"_s, u"#3"_s},
+                        {},
+                        {u"S4"_s, u"赵六"_s, u"#12"_s, u"#5.5"_s, u"#4"_s},
+                        {u"S5"_s, u"钱七"_s, u"#12"_s, u"#5.5"_s, u"#5"_s},
+                        {u"S6"_s, u"孙八"_s, u"#12"_s, u"#5.5"_s, u"#6"_s}};
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        const 批预览 review = 预览批表(input);
+        QVERIFY2(review.错误.isEmpty(), qPrintable(review.错误));
+        QCOMPARE(review.地块数, 6);
+        QCOMPARE(review.土壤名数, 2);
+        QCOMPARE(review.列.size(), size_t(5));
+        QCOMPARE(review.列[0].用, 列用处::种::样品);
+        QCOMPARE(review.列[1].用, 列用处::种::保留);
+        QCOMPARE(review.列[1].列名, u"农户"_s);
+        QCOMPARE(review.列[2].字段, std::optional<参数>(参数::速效磷));
+        QCOMPARE(review.列[4].字段, std::optional<参数>(参数::耕地面积));
+        const QString warnings = review.警告.join(u'\n');
+        for (const QString& part : {u"18 个土壤养分列名中的 2 个"_s, u"A 列的列名“氮”"_s, u"公式（如 C3）"_s, u"B 列“农户”"_s})
+            QVERIFY2(warnings.contains(part), qPrintable(warnings));
+        QCOMPARE(review.前几个.size(), size_t(5));
+        QCOMPARE(review.前几个[3].first, 6); // the empty row 5 holds no plot
+        const std::map<int, std::vector<格>> in = 读回(input);
+        const 批表头 header(in.at(1));
+        for (const auto& [number, fields] : review.前几个) {
+            内存表单 form;
+            header.填表(form, in.at(number));
+            for (size_t f = 0; f < 参数个数; ++f)
+                QCOMPARE(fields[f], form.值(第(static_cast<int>(f))));
+        }
+        QCOMPARE(review.前几个[1].second[序号(参数::速效磷)], u"=B2*2"_s);
+
+        QFile bad(newPath(u"bad"_s));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a workbook");
+        bad.close();
+        QVERIFY(预览批表(bad.fileName()).错误.contains(u"不是可读的 .xlsx 工作簿"_s));
+        QVERIFY(预览批表(newPath(u"missing"_s)).错误.contains(u"找不到输入文件"_s));
+    }
+
+    // 保存模板…: row 1 the sample column and the names the batch reads, row 2 an example
+    // plot that a run takes as it stands; a folder that is not there is said with its path.
+    void templateSheet()
+    {
+        const QString path = newPath(u"template"_s);
+        QCOMPARE(写批表模板(path), std::nullopt);
+        const std::map<int, std::vector<格>> rows = 读回(path);
+        QCOMPARE(rows.size(), size_t(2));
+        QStringList headings;
+        for (const 格& c : rows.at(1))
+            headings.append(c.显示());
+        QStringList expected = 输出列名();
+        expected.removeLast();
+        expected.prepend(u"样品编号"_s);
+        QCOMPARE(headings, expected);
+        QVERIFY(部件(path, "xl/worksheets/sheet1.xml").contains(R"(state="frozen")"));
+
+        const 批表头 header(rows.at(1));
+        QCOMPARE(header.保留列().size(), size_t(0));
+        const 地块结果 plot = 计算地块(header, rows.at(2), 2);
+        QVERIFY(plot.推荐.有报告);
+        QCOMPARE(plot.样品, rows.at(2)[0].显示());
+        QCOMPARE(plot.字段[序号(参数::省)], rows.at(2)[字段列(序号(参数::省))].显示());
+        QCOMPARE(施肥建议表(path, newPath(u"out"_s)).退出码, 0);
+
+        const QString nowhere = dir.filePath(u"没有的文件夹/模板.xlsx"_s);
+        const std::optional<QString> why = 写批表模板(nowhere);
+        QVERIFY(why.has_value());
+        QVERIFY2(why->contains(QDir::toNativeSeparators(dir.filePath(u"没有的文件夹"_s))), qPrintable(*why));
     }
 };
 
