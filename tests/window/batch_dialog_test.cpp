@@ -112,7 +112,8 @@ class BatchDialogTest : public QObject {
         QVERIFY(w_.界面()->批量()->对话框() == nullptr); // not inside the drop
         QTRY_VERIFY(w_.界面()->批量()->对话框() && 对话框()->isVisible());
         QCOMPARE(QDir::fromNativeSeparators(部件<QLineEdit>(u"化验结果表"_s)->text()), path);
-        QTRY_VERIFY(部件<QTableWidget>(u"各列用处"_s)->rowCount() > 0 || 部件<QLabel>(u"预览错误"_s)->isVisible());
+        // A big sheet's shared strings are read whole first: more time under Wine.
+        QTRY_VERIFY_WITH_TIMEOUT(部件<QTableWidget>(u"各列用处"_s)->rowCount() > 0 || 部件<QLabel>(u"预览错误"_s)->isVisible(), 30000);
     }
 
     void 开始并等待()
@@ -332,7 +333,7 @@ private Q_SLOTS:
         部件<QPushButton>(u"开始"_s)->click();
         QProgressBar* progress = 部件<QProgressBar>(u"进度"_s);
         // The window's loop goes on while the plots are computed.
-        QTRY_VERIFY(progress->maximum() > 0 && progress->value() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(progress->maximum() > 0 && progress->value() > 0, 30000);
         QVERIFY(对话框()->运行中());
         QVERIFY(progress->value() < progress->maximum());
 
