@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,18 @@ QStringList 初值行(const QString& sample)
     行列 rows{全表头(), 初值行(u"S-1"_s), 初值行(u"S-2"_s), 初值行(u"S-3"_s)};
     rows[2][1 + 序号(参数::速效氮)] = QString();
     return rows;
+}
+
+// The fixture writer (libxlsxwriter) opens its file by a narrow path, which on Windows is in
+// the ANSI code page: the sheet is written under an ASCII name beside, then renamed.
+QString 写表(const QString& path, const 行列& rows)
+{
+    const QString ascii = QFileInfo(path).dir().filePath(u"fixture-being-written.xlsx"_s);
+    写簿(ascii, rows);
+    QFile::remove(path);
+    if (!QFile::rename(ascii, path))
+        中止测试(qPrintable(u"cannot rename the fixture to "_s + path), __FILE__, __LINE__);
+    return path;
 }
 
 QString 文本(const QLabel* label) { return label->isVisible() ? label->text() : QString(); }
@@ -132,7 +146,7 @@ private Q_SLOTS:
         行列 rows{全表头()};
         for (int i = 1; i <= 40000; ++i)
             rows << 初值行(u"S-%1"_s.arg(i));
-        大表_ = 写簿(大表夹_.filePath(u"大表.xlsx"_s), rows);
+        大表_ = 写表(大表夹_.filePath(u"大表.xlsx"_s), rows);
     }
     void init() { w_.新数据文件夹(); }
     void cleanup() { w_.关闭(); }
@@ -157,7 +171,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w_.界面()->批量()->对话框() && 对话框()->isVisible());
         QCOMPARE(对话框()->windowTitle(), u"批量施肥建议"_s);
 
-        const QString input = 写簿(w_.文件(u"春季.化验.xlsx"_s), 三个地块());
+        const QString input = 写表(w_.文件(u"春季.化验.xlsx"_s), 三个地块());
         QString title, folder;
         对话框()->选择输入 = [&](const QString& t, const QString& f) {
             title = t;
@@ -175,7 +189,7 @@ private Q_SLOTS:
         QLineEdit* output = 部件<QLineEdit>(u"施肥建议表"_s);
         output->clear();
         QTest::keyClicks(output, w_.文件(u"mine.xlsx"_s));
-        const QString other = 写簿(w_.文件(u"秋季.xlsx"_s), 三个地块());
+        const QString other = 写表(w_.文件(u"秋季.xlsx"_s), 三个地块());
         对话框()->设输入(other);
         QCOMPARE(QDir::fromNativeSeparators(output->text()), w_.文件(u"mine.xlsx"_s));
         QCOMPARE(QDir::fromNativeSeparators(部件<QLineEdit>(u"施肥卡"_s)->text()), w_.文件(u"秋季-施肥卡.pdf"_s));
@@ -192,7 +206,7 @@ private Q_SLOTS:
         行列 rows{{u"样品编号"_s, u"姓名"_s, u"氮"_s, u"钾"_s, u"pH"_s, area}};
         for (int i = 1; i <= 7; ++i)
             rows << QStringList{u"S-%1"_s.arg(i), u"农户%1"_s.arg(i), u"#%1"_s.arg(50 + i), u"=C%1*2"_s.arg(i + 1), u"#6.5"_s, u"#1.5"_s};
-        const QString input = 写簿(w_.文件(u"化验.xlsx"_s), rows);
+        const QString input = 写表(w_.文件(u"化验.xlsx"_s), rows);
         拖放(input);
         const 批预览 expected = 预览批表(input);
         QVERIFY(expected.错误.isEmpty());
@@ -240,7 +254,7 @@ private Q_SLOTS:
         w_.启动程序();
         const QString input = w_.文件(u"坏表.xlsx"_s);
         if (workbook)
-            写簿(input, {{u"甲"_s, u"乙"_s}, {u"1"_s, u"2"_s}});
+            写表(input, {{u"甲"_s, u"乙"_s}, {u"1"_s, u"2"_s}});
         else
             QVERIFY(写文件(input, "氮,磷\n1,2\n"));
         拖放(input);
@@ -271,7 +285,7 @@ private Q_SLOTS:
         const QByteArray backup = w_.备份内容();
         const QString shown = w_.信息();
 
-        const QString input = 写簿(w_.文件(u"化验.xlsx"_s), 三个地块());
+        const QString input = 写表(w_.文件(u"化验.xlsx"_s), 三个地块());
         拖放(input);
         部件<QCheckBox>(u"同时生成施肥卡"_s)->setChecked(cards);
         const QString output = w_.文件(u"化验-施肥建议.xlsx"_s);
