@@ -5,6 +5,7 @@
 #include "persistence/backup_start.h"
 #include "content/welcome.h"
 #include "shell/guard.h"
+#include "window/batch_dialog.h"
 #include "window/print_commands.h"
 #include "window/user_folders.h"
 
@@ -130,6 +131,7 @@ struct 框架布局 {
     创建界面元素();
     打印_ = new 打印命令(*this, 技术内容_, master_);
     打印_->显示着的推荐 = [this] { return 显示着的推荐(); };
+    批量_ = new 批量命令(技术内容_, *打印_, master_);
 }
 
 void 主界面::创建界面元素()

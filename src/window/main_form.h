@@ -21,6 +21,7 @@
 class QMainWindow;
 class QMenuBar;
 class 打印命令;
+class 批量命令;
 
 class 主界面 final : public QFrame, public 表单 {
 public:
@@ -72,6 +73,8 @@ public:
     信息区* 技术内容() const { return 技术内容_; }
     // "打印…" and "导出PDF…" of the information area and Ctrl+P.
     打印命令* 打印() const { return 打印_; }
+    // "批量施肥建议…" of the information area and the .xlsx files dropped on it.
+    批量命令* 批量() const { return 批量_; }
     const QString& welcome_text2() const { return welcome_text2_; }
     // What the start's restore had to say (empty when the last saved values came back whole).
     const QString& 启动消息() const { return 启动消息_; }
@@ -107,4 +110,5 @@ private:
     // Each widget that takes a font of the layout, with that font at 100 %.
     std::vector<std::pair<QWidget*, QFont>> 字体表_;
     打印命令* 打印_ = nullptr; // owned by the information area
+    批量命令* 批量_ = nullptr; // owned by the information area
 };

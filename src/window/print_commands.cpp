@@ -111,6 +111,8 @@ QMenu* 打印命令::建菜单(const QPoint& documentPosition)
     QAction* first = menu->actions().value(0);
     menu->insertAction(first, 打印_);
     menu->insertAction(first, 导出_);
+    for (QAction* action : 附加_)
+        menu->insertAction(first, action);
     menu->insertSeparator(first);
     return menu;
 }

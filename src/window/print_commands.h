@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -36,9 +37,12 @@ public:
     // Writes a PDF file picked in a save dialog.
     void 导出PDF();
 
-    // The area's context menu: the two commands, a separator, then the text widget's own
-    // entries. Deletes itself when closed.
+    // The area's context menu: the two commands, the commands added below them, a
+    // separator, then the text widget's own entries. Deletes itself when closed.
     QMenu* 建菜单(const QPoint& documentPosition);
+    // Another command of the area's menu, below 导出PDF… (and those added before it). It is
+    // the caller's to run queued, as the two paper commands are.
+    void 加命令(QAction* action) { 附加_.push_back(action); }
 
     // What the commands ask of the user and of the system; tests replace them.
     // The save dialog, opened on the suggested path; an empty path when cancelled.
@@ -62,4 +66,5 @@ private:
     QWidget* window_;
     QAction* 打印_;
     QAction* 导出_;
+    std::vector<QAction*> 附加_;
 };

@@ -210,7 +210,7 @@ private Q_SLOTS:
     }
 
     // The context menu of the information area, however it is opened, starts with the two
-    // commands; the menu bar keeps its five.
+    // commands and 批量施肥建议… below them; the menu bar keeps its five.
     void context_menu_has_the_commands_data()
     {
         QTest::addColumn<int>("how");
@@ -243,8 +243,9 @@ private Q_SLOTS:
         QVERIFY(actions.size() > 4);
         QCOMPARE(actions[0]->text(), u"打印…"_s);
         QCOMPARE(actions[1]->text(), u"导出PDF…"_s);
-        QVERIFY(actions[2]->isSeparator());
-        QVERIFY(menu->findChild<QAction*>(u"select-all"_s) || actions.size() > 6);
+        QCOMPARE(actions[2]->text(), u"批量施肥建议…"_s);
+        QVERIFY(actions[3]->isSeparator());
+        QVERIFY(menu->findChild<QAction*>(u"select-all"_s) || actions.size() > 7);
         QCOMPARE(w_.窗口()->menuBar()->actions().size(), 5);
         w_.关闭菜单();
     }
