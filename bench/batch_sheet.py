@@ -1,7 +1,7 @@
 # The input sheet of the batch benchmarks as rows for tests' xlsx_fixture_writer (one row a
 # line, cells separated by tabs, "#" before a number): row 1 the names, then PLOTS plots with
 # a running number, the location, eighteen soil values, area, target yield and the five
-# fertilisers, varied from plot to plot (the same rows as bench/batch.sh writes).
+# fertilisers, varied from plot to plot (for bench/batch.sh and bench/batch_dialog.sh).
 #
 # Usage: python3 bench/batch_sheet.py PLOTS | xlsx_fixture_writer SHEET.xlsx shared
 import random, sys
