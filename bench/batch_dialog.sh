@@ -33,7 +33,7 @@ for i in $(seq "$runs"); do
   case "$line" in 已为*) ;; *) echo "the dialog's run failed: $line" >&2; exit 1 ;; esac
   printf 'run %d: console %6d ms, dialog %6d ms  (%s)\n' "$i" "${c[-1]}" "${d[-1]}" "$line"
 done
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+source "$(dirname "$0")/median.sh"
 mc=$(median "${c[@]}")
 md=$(median "${d[@]}")
 echo "$plots plots, median of $runs: tarvo-batch $mc ms, dialog $md ms"

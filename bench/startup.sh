@@ -12,7 +12,7 @@ for _ in $(seq "$runs"); do
   t+=("$(TARVO_PROBE_T0=$(date +%s%N) "$build/bench/probe_startup_tarvo")")
   b+=("$(TARVO_PROBE_T0=$(date +%s%N) "$build/bench/probe_startup_bare")")
 done
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+source "$(dirname "$0")/median.sh"
 mt=$(median "${t[@]}")
 mb=$(median "${b[@]}")
 echo "start-up to first banner, median of $runs: tarvo ${mt} ms, bare QTextEdit window ${mb} ms"

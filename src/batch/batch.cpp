@@ -58,6 +58,19 @@ struct 中止 : 失败 {
     QString 消息;
 };
 
+// Row 1 of input as the run reads it: a sheet whose first row holding a value is not row 1,
+// or whose row 1 holds no name that is read, ends the run (exit code 2).
+批表头 读首行(const QString& input, int rowNumber, std::vector<格>& cells)
+{
+    if (rowNumber != 1)
+        throw 中止{2, QStringLiteral("工作表的第 1 行是空的，没有列名：%1").arg(QDir::toNativeSeparators(input))};
+    批表头 header(std::move(cells));
+    if (!header.有已知列())
+        throw 中止{2, QStringLiteral("工作表第 1 行没有认得的列名（如 氮、磷、钾、pH、目标产量、氮肥）：%1")
+                          .arg(QDir::toNativeSeparators(input))};
+    return header;
+}
+
 // The preview has read what it needs.
 struct 预览够了 {};
 
@@ -345,12 +358,7 @@ struct 公式计数 {
         [&](int lastRow) { out.地块数 = std::max(0, lastRow - 1); },
         [&](int rowNumber, std::vector<格>& cells) {
             if (!header) {
-                if (rowNumber != 1)
-                    throw 中止{2, QStringLiteral("工作表的第 1 行是空的，没有列名：%1").arg(QDir::toNativeSeparators(input))};
-                header.emplace(std::move(cells));
-                if (!header->有已知列())
-                    throw 中止{2, QStringLiteral("工作表第 1 行没有认得的列名（如 氮、磷、钾、pH、目标产量、氮肥）：%1")
-                                      .arg(QDir::toNativeSeparators(input))};
+                header.emplace(读首行(input, rowNumber, cells));
                 return;
             }
             formulas.查(*header, rowNumber, cells);
@@ -441,12 +449,7 @@ namespace {
             if (cancelled())
                 throw 中止{3, 取消消息};
             if (!header) {
-                if (rowNumber != 1)
-                    throw 中止{2, QStringLiteral("工作表的第 1 行是空的，没有列名：%1").arg(QDir::toNativeSeparators(input))};
-                header.emplace(std::move(cells));
-                if (!header->有已知列())
-                    throw 中止{2, QStringLiteral("工作表第 1 行没有认得的列名（如 氮、磷、钾、pH、目标产量、氮肥）：%1")
-                                      .arg(QDir::toNativeSeparators(input))};
+                header.emplace(读首行(input, rowNumber, cells));
                 return;
             }
             if (!writer) {

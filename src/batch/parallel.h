@@ -5,14 +5,10 @@
 // are under way, so memory stays flat however long the sheet.
 
 #include "batch/batch.h"
+#include "shell/ordered_work.h"
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,7 +20,6 @@ public:
     using 备办 = std::function<void(地块结果&, long long place)>;
     // threads 0: each row is computed at once, on the caller's thread.
     分批计算(const 批表头& header, 交付 deliver, unsigned threads, 备办 prepare = {});
-    ~分批计算();
     分批计算(const 分批计算&) = delete;
     分批计算& operator=(const 分批计算&) = delete;
 
@@ -42,24 +37,17 @@ private:
         std::vector<std::pair<int, std::vector<格>>> 行;
         std::vector<地块结果> 果;
         long long 起 = 0; // the place of its first row
-        bool 完 = false; // under 锁_
-        std::exception_ptr 错;
     };
+    void 算(批& b) const;
     void 交出();
     void 取回(size_t keep);
-    void 干();
 
     static constexpr size_t 批长 = 64;
     const 批表头& 头_;
     交付 交_;
     备办 备_;
     long long 已加_ = 0;
-    std::mutex 锁_;
-    std::condition_variable 有活_, 有果_;
-    std::deque<std::shared_ptr<批>> 待算_; // under 锁_
-    bool 停_ = false;                      // under 锁_
-    std::deque<std::shared_ptr<批>> 在途_;  // the caller's, in row order
     std::shared_ptr<批> 当前_;
     size_t 上限_ = 0;
-    std::vector<std::thread> 工_;
+    有序工作<批> 工作_; // last: its workers stop before the rest goes
 };

@@ -1,5 +1,7 @@
 #include "xlsx/writer.h"
 
+#include "shell/ordered_work.h"
+
 #include <QIODevice>
 
 #include <zlib.h>
@@ -7,21 +9,18 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <string>
-#include <string_view>
-#include <system_error>
-#include <thread>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -108,26 +107,9 @@ private:
 class 并行压缩 {
 public:
     using 出口 = 压缩流::出口;
-    explicit 并行压缩(出口 sink) : 出_(std::move(sink))
+    explicit 并行压缩(出口 sink)
+        : 出_(std::move(sink)), 工作_(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u), [](块& b) { 做(b); })
     {
-        const unsigned n = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u);
-        for (unsigned i = 0; i < n; ++i) {
-            try {
-                工_.emplace_back([this] { 干(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-    }
-    ~并行压缩()
-    {
-        {
-            const std::lock_guard lock(锁_);
-            停_ = true;
-        }
-        有活_.notify_all();
-        for (std::thread& t : 工_)
-            t.join();
     }
     并行压缩(const 并行压缩&) = delete;
     并行压缩& operator=(const 并行压缩&) = delete;
@@ -156,9 +138,7 @@ private:
     struct 块 {
         std::string 入, 出;
         bool 末 = false;
-        bool 完 = false; // under 锁_
         uLong crc = 0;
-        std::exception_ptr 错;
     };
 
     void 交(std::string&& in, bool last)
@@ -166,39 +146,20 @@ private:
         auto b = std::make_shared<块>();
         b->入 = std::move(in);
         b->末 = last;
-        if (工_.empty()) {
-            做(*b);
-            b->完 = true;
-        } else {
-            const std::lock_guard lock(锁_);
-            待做_.push_back(b);
-        }
-        序_.push_back(b);
-        有活_.notify_one();
-        收(2 * 工_.size() + 1);
+        工作_.交(std::move(b));
+        收(2 * 工作_.线程数() + 1);
     }
 
-    // Sends the finished pieces at the front; while more than keep are under way, waits
-    // for the first of them.
+    // Sends the finished pieces at the front to the sink; while more than keep are under
+    // way, waits for the first of them.
     void 收(size_t keep)
     {
-        while (!序_.empty()) {
-            {
-                std::unique_lock lock(锁_);
-                if (序_.size() > keep)
-                    有果_.wait(lock, [this] { return 序_.front()->完; });
-                else if (!序_.front()->完)
-                    return;
-            }
-            const std::shared_ptr<块> b = std::move(序_.front());
-            序_.pop_front();
-            if (b->错)
-                std::rethrow_exception(b->错);
-            crc_ = 入_ == 0 ? b->crc : crc32_combine(crc_, b->crc, static_cast<z_off_t>(b->入.size()));
-            入_ += b->入.size();
-            出长_ += b->出.size();
-            出_(b->出.data(), b->出.size());
-        }
+        工作_.取(keep, [this](块& b) {
+            crc_ = 入_ == 0 ? b.crc : crc32_combine(crc_, b.crc, static_cast<z_off_t>(b.入.size()));
+            入_ += b.入.size();
+            出长_ += b.出.size();
+            出_(b.出.data(), b.出.size());
+        });
     }
 
     static void 做(块& b)
@@ -227,42 +188,12 @@ private:
         return out;
     }
 
-    void 干()
-    {
-        for (;;) {
-            std::shared_ptr<块> b;
-            {
-                std::unique_lock lock(锁_);
-                有活_.wait(lock, [this] { return 停_ || !待做_.empty(); });
-                if (停_)
-                    return;
-                b = std::move(待做_.front());
-                待做_.pop_front();
-            }
-            try {
-                做(*b);
-            } catch (...) {
-                b->错 = std::current_exception();
-            }
-            {
-                const std::lock_guard lock(锁_);
-                b->完 = true;
-            }
-            有果_.notify_all();
-        }
-    }
-
     出口 出_;
     std::string 待_;
     bool 有待_ = false;
-    std::deque<std::shared_ptr<块>> 序_; // the caller's, in order
-    std::mutex 锁_;
-    std::condition_variable 有活_, 有果_;
-    std::deque<std::shared_ptr<块>> 待做_; // under 锁_
-    bool 停_ = false;                     // under 锁_
-    std::vector<std::thread> 工_;
     uLong crc_ = 0;
     std::uint64_t 入_ = 0, 出长_ = 0;
+    有序工作<块> 工作_; // last: its workers stop before the rest goes
 };
 
 // Text for XML content or an attribute: the markup characters as entities; the control
