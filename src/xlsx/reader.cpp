@@ -24,10 +24,10 @@ using xlsx内部::逐行读包;
     return 逐行读表(file, sink, cap, sheet);
 }
 
-表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap)
+表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap, int sheet)
 {
     包 p(data, size, cap);
-    return 逐行读包(p, sink);
+    return 逐行读包(p, sink, sheet);
 }
 
 表摘要 读表(QIODevice& device, qint64 cap)

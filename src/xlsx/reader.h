@@ -88,4 +88,4 @@ struct 表范围 {
 // The active sheet, or with sheet from 0 the one at that place in the workbook's list.
 表范围 逐行读表(QIODevice& zip, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);
 表范围 逐行读表(const QString& path, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);
-表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap = 部件上限);
+表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);

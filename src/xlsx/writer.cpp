@@ -215,7 +215,7 @@ void 加转义(串& out, QStringView text)
     for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         const char* entity = nullptr;
-        char escaped[8];
+        char escaped[12];
         if (c == '&')
             entity = "&amp;";
         else if (c == '<')
@@ -231,7 +231,8 @@ void 加转义(串& out, QStringView text)
             entity = "_x005F_";
         } else if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(p[i + 1]) == 0xBF
                    && (static_cast<unsigned char>(p[i + 2]) == 0xBE || static_cast<unsigned char>(p[i + 2]) == 0xBF)) {
-            std::snprintf(escaped, sizeof escaped, "_x%04X_", 0xFF00 | static_cast<unsigned char>(p[i + 2]));
+            // U+FFFE, U+FFFF: EF BF BE, EF BF BF
+            std::snprintf(escaped, sizeof escaped, "_x%04X_", 0xFFFE + (static_cast<unsigned char>(p[i + 2]) - 0xBE));
             out.append(p + from, static_cast<size_t>(i - from));
             out.append(escaped);
             i += 2;

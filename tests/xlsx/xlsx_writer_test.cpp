@@ -1,0 +1,213 @@
+// The workbook writer, read back with the program's reader: texts exactly as written
+// (markup, control characters, escapes that look like the sheet's own), numbers, empty
+// cells, rows past the ones held back for the widths, several sheets in their order; a
+// device that takes no more bytes fails the writer. And the reader's choice of columns.
+#include "shell/failure.h"
+#include "support/test_main.h"
+#include "xlsx/reader.h"
+#include "xlsx/writer.h"
+
+#include <QBuffer>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using 行表 = std::map<int, std::vector<格>>;
+
+行表 读回(const QByteArray& zip, int sheet, std::function<size_t(int)> columns = {})
+{
+    行表 rows;
+    行回调 sink{{}, [&](int row, std::vector<格>& cells) { rows[row] = std::move(cells); }};
+    sink.列数 = std::move(columns);
+    逐行读表(zip.constData(), static_cast<size_t>(zip.size()), sink, 部件上限 * 4, sheet);
+    return rows;
+}
+
+// A device that takes a given number of bytes, then fails as a full disk does.
+class 满盘 final : public QIODevice {
+public:
+    explicit 满盘(qint64 room) : 余_(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (size > 余_) {
+            setErrorString(u"磁盘空间不足"_s);
+            return -1;
+        }
+        余_ -= size;
+        return size;
+    }
+
+private:
+    qint64 余_;
+};
+
+} // namespace
+
+class XlsxWriterTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textsReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("中文") << u"硫酸钾复合肥:1050㎏/公顷(70㎏/亩)"_s;
+        QTest::newRow("标记") << u"a<b & c>\"d\" 'e'"_s;
+        QTest::newRow("换行与首尾空白") << u"\n    建议按下列肥料种类和用量施用：\n  "_s;
+        QTest::newRow("回车与制表") << u"a\r\nb\tc"_s;
+        QTest::newRow("控制字符") << u"x\u0001y\u001Fz\u007F"_s;
+        QTest::newRow("像转义的文字") << u"_x0041_ and _x00_ and _X0041_"_s;
+        QTest::newRow("非字符") << u"a\uFFFEb\uFFFFc"_s;
+        QTest::newRow("增补平面") << u"𠀀𪚥"_s;
+        QTest::newRow("像数字的文字") << u"0060"_s;
+    }
+    void textsReadBack()
+    {
+        QFETCH(QString, text);
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        {
+            簿写者 book(buffer);
+            表写者& sheet = book.加表(u"表"_s);
+            sheet.开始行();
+            sheet.空();
+            sheet.文本(text, 格式::换行);
+            sheet.结束行();
+            book.完成();
+        }
+        const 行表 rows = 读回(buffer.data(), 0);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows.at(1).size(), size_t(2));
+        QVERIFY(rows.at(1)[0].空的());
+        QCOMPARE(rows.at(1)[1].类(), 格类::文本);
+        QCOMPARE(rows.at(1)[1].显示(), text);
+    }
+
+    // Numbers stay numbers (a non-finite one leaves its cell empty); the sheets come in
+    // the order they were added, each with all its rows, beyond those held back for the
+    // widths; the first sheet is active and frozen as asked; widths stand before the rows.
+    void sheetsAndRows()
+    {
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        const int many = 表写者::预读行数 + 1500;
+        {
+            簿写者 book(buffer);
+            表写者& first = book.加表(u"施肥建议"_s);
+            表写者& second = book.加表(u"用量"_s);
+            first.冻结首行();
+            first.列宽(0, 12.5);
+            first.列宽(2, 30, 格式::换行);
+            for (int r = 1; r <= many; ++r) {
+                first.开始行(r == 2 ? std::optional<double>(45) : std::nullopt);
+                first.文本(u"第%1行"_s.arg(r));
+                first.数(r * 0.5);
+                first.数(std::numeric_limits<double>::quiet_NaN());
+                first.数(-1e300);
+                first.结束行();
+                if (r % 3 == 0) {
+                    行文本 row(second.行数() + 1);
+                    row.数(0, r);
+                    row.文本(1, u"g"_s);
+                    second.加行(std::move(row));
+                }
+            }
+            first.列宽(1, 99); // too late: the widths were settled with the rows held back
+            book.完成();
+        }
+        const 行表 first = 读回(buffer.data(), 0);
+        QCOMPARE(static_cast<int>(first.size()), many);
+        for (const int r : {1, 2, 表写者::预读行数, 表写者::预读行数 + 1, many}) {
+            const std::vector<格>& cells = first.at(r);
+            QCOMPARE(cells[0].显示(), u"第%1行"_s.arg(r));
+            QCOMPARE(cells[1].数值(), r * 0.5);
+            QVERIFY(cells[2].空的());
+            QCOMPARE(cells[3].数值(), -1e300);
+        }
+        const 行表 second = 读回(buffer.data(), 1);
+        QCOMPARE(static_cast<int>(second.size()), many / 3);
+        QCOMPARE(second.at(7).at(0).数值(), 21.0);
+        QCOMPARE(second.at(7).at(1).显示(), u"g"_s);
+        // The active sheet is the first.
+        行表 active;
+        逐行读表(buffer.data().constData(), static_cast<size_t>(buffer.size()),
+                 行回调{{}, [&](int row, std::vector<格>& cells) { active[row] = std::move(cells); }}, 部件上限 * 4);
+        QCOMPARE(active.size(), first.size());
+        QVERIFY_THROWS_EXCEPTION(失败, 读回(buffer.data(), 2));
+    }
+
+    // Of each row only the columns asked for are decoded; a row whose values all lie
+    // beyond them still comes, with no cells.
+    void readerDecodesTheColumnsAsked()
+    {
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        {
+            簿写者 book(buffer);
+            表写者& sheet = book.加表(u"表"_s);
+            for (const QStringList& row : {QStringList{u"a"_s, u"b"_s, u"c"_s}, QStringList{u"1"_s, u"2"_s, u"3"_s},
+                                           QStringList{QString(), QString(), u"only C"_s}}) {
+                sheet.开始行();
+                for (const QString& text : row)
+                    sheet.文本(text);
+                sheet.结束行();
+            }
+            book.完成();
+        }
+        const 行表 rows = 读回(buffer.data(), 0, [](int row) { return row == 1 ? size_t(3) : size_t(1); });
+        QCOMPARE(rows.size(), size_t(3));
+        QCOMPARE(rows.at(1).size(), size_t(3));
+        QCOMPARE(rows.at(2).size(), size_t(1));
+        QCOMPARE(rows.at(2)[0].显示(), u"1"_s);
+        QVERIFY(rows.at(3).empty());
+        QCOMPARE(读回(buffer.data(), 0, [](int) { return size_t(0); }).size(), size_t(3));
+    }
+
+    // A device that stops taking bytes fails the writer with its reason, wherever that
+    // happens.
+    void fullDevice_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("开头") << qint64(0);
+        QTest::newRow("行中") << qint64(100000);
+        QTest::newRow("目录") << qint64(-1); // all but the last bytes
+    }
+    void fullDevice()
+    {
+        QFETCH(qint64, room);
+        const auto write = [](QIODevice& device) {
+            簿写者 book(device);
+            表写者& sheet = book.加表(u"表"_s);
+            for (int r = 0; r < 20000; ++r) {
+                sheet.开始行();
+                sheet.文本(u"第%1行，一段不太容易压缩的文字 %2"_s.arg(r).arg(std::sin(r), 0, 'f', 12));
+                sheet.结束行();
+            }
+            book.完成();
+        };
+        if (room < 0) {
+            QBuffer whole;
+            QVERIFY(whole.open(QIODevice::WriteOnly));
+            write(whole);
+            room = whole.size() - 10;
+        }
+        满盘 device(room);
+        try {
+            write(device);
+            QFAIL("the writer took a full device for a whole file");
+        } catch (const 写出错误& e) {
+            QCOMPARE(e.原因, u"磁盘空间不足"_s);
+        }
+    }
+};
+
+TARVO_TEST(XlsxWriterTest)
+#include "xlsx_writer_test.moc"
