@@ -74,15 +74,6 @@ struct 中止 : 失败 {
 // The preview has read what it needs.
 struct 预览够了 {};
 
-// A column as a spreadsheet names it: A, B, ... Z, AA ...
-QString 列字母(size_t column)
-{
-    QString out;
-    for (size_t n = column + 1; n > 0; n = (n - 1) / 26)
-        out.prepend(QChar(u'A' + static_cast<char16_t>((n - 1) % 26)));
-    return out;
-}
-
 // A column in a message: its letter and its heading.
 QString 列称(size_t column, const QString& heading)
 {

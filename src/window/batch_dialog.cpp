@@ -70,15 +70,6 @@ bool 同一文件(const QString& a, const QString& b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
-// The column's letters as a spreadsheet program heads it: A to Z, then AA.
-QString 列字母(size_t column)
-{
-    QString out;
-    for (size_t n = column + 1; n > 0; n = (n - 1) / 26)
-        out.prepend(QChar(static_cast<char16_t>(u'A' + (n - 1) % 26)));
-    return out;
-}
-
 QString 用处文本(const 列用处& c)
 {
     switch (c.用) {

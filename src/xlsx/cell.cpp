@@ -130,3 +130,11 @@ size_t qHash(const 格& c, size_t seed)
         return qHash(c.文_, seed ^ tag);
     }
 }
+
+QString 列字母(size_t column)
+{
+    QString out;
+    for (size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        out.prepend(QChar(static_cast<char16_t>(u'A' + (n - 1) % 26)));
+    return out;
+}

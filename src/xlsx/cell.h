@@ -8,6 +8,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <cstddef>
 #include <string_view>
 
 enum class 格类 : unsigned char { 空, 文本, 整数, 小数, 真值, 日期, 错误, 公式 };
@@ -49,3 +50,6 @@ private:
     QString 文_;
     double 数_ = 0.0;
 };
+
+// A column (from 0) as a spreadsheet program heads it: A to Z, then AA, AB ...
+QString 列字母(size_t column);

@@ -1,6 +1,7 @@
 #include "xlsx/writer.h"
 
 #include "shell/ordered_work.h"
+#include "xlsx/cell.h"
 
 #include <QIODevice>
 
@@ -270,12 +271,8 @@ const QByteArray& 列名(int column)
     static std::vector<QByteArray> names;
     static std::mutex lock;
     const std::lock_guard guard(lock);
-    while (static_cast<int>(names.size()) <= column) {
-        QByteArray name;
-        for (long n = static_cast<long>(names.size()) + 1; n > 0; n = (n - 1) / 26)
-            name.prepend(static_cast<char>('A' + (n - 1) % 26));
-        names.push_back(name);
-    }
+    while (static_cast<int>(names.size()) <= column)
+        names.push_back(::列字母(names.size()).toLatin1());
     return names[static_cast<size_t>(column)];
 }
 
