@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -118,6 +119,11 @@ void 着色(QLabel* label, bool red)
 {
     setObjectName(QStringLiteral("批量施肥建议"));
     setWindowTitle(QStringLiteral("批量施肥建议"));
+    // A Chinese face of its own, as the main window's: the system's dialog font (MS Shell
+    // Dlg) may come to a face that draws no text in an entry.
+    QFont face = font();
+    face.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("华文黑体")});
+    setFont(face);
     选择输入 = [this](const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(this, title, folder, 表格筛选);
     };
