@@ -27,8 +27,7 @@
 
 namespace {
 
-const QString 用法 = QStringLiteral("用法：tarvo-batch [--pdf 卡片.pdf] 输入表 输出.xlsx\n"
-                                    "      tarvo-batch --cells 表格文件");
+const QString 用法 = QStringLiteral("用法：tarvo-batch [--pdf 卡片.pdf] 输入表 输出.xlsx；tarvo-batch --cells 表格文件");
 
 // A Windows console gets the text as UTF-16, whatever its code page; a file or a pipe UTF-8.
 void 写(std::FILE* to, const QString& text) { 写到控制台(to, text); }
