@@ -154,7 +154,7 @@ int main(int argc, char** argv)
                 批部件上限);
         } catch (const std::exception& e) {
             写(stdout, pending);
-            消息(读表失败说明(args[1], e, 批部件上限) + u'。');
+            消息(读表失败说明(args[1], e, 批部件上限));
             return 2;
         }
         写(stdout, pending);
