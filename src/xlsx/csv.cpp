@@ -3,7 +3,6 @@
 #include "xlsx/gb18030.h"
 #include "xlsx/row_sink.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -99,31 +98,40 @@ bool 是数字(std::string_view t)
     return i == t.size();
 }
 
-// The separator of the file: of comma, tab and semicolon the one that row 1 holds most of
-// outside quotes (comma on a tie, or where it holds none).
+// How many cells row 1 holds with this separator, its quotes read as the rows' are.
+size_t 首行格数(std::string_view text, char sep)
+{
+    size_t cells = 1;
+    size_t i = 0;
+    for (;;) {
+        if (i < text.size() && text[i] == '"') {
+            for (++i; i < text.size(); ++i)
+                if (text[i] == '"' && (++i >= text.size() || text[i] != '"'))
+                    break;
+        }
+        while (i < text.size() && text[i] != sep && text[i] != '\n' && text[i] != '\r')
+            ++i;
+        if (i >= text.size() || text[i] != sep)
+            return cells;
+        ++i;
+        ++cells;
+    }
+}
+
+// The separator of the file: of comma, tab and semicolon the one that makes row 1 the most
+// cells (comma on a tie, or where none makes more than one).
 char 分隔符(std::string_view text)
 {
-    std::array<size_t, 3> count{};
-    bool quoted = false;
-    for (const char c : text) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == '\n' || c == '\r')
-            break;
-        else if (c == ',')
-            ++count[0];
-        else if (c == '\t')
-            ++count[1];
-        else if (c == ';')
-            ++count[2];
+    char best = ',';
+    size_t most = 首行格数(text, ',');
+    for (const char sep : {'\t', ';'}) {
+        const size_t n = 首行格数(text, sep);
+        if (n > most) {
+            most = n;
+            best = sep;
+        }
     }
-    if (count[1] > count[0] && count[1] >= count[2])
-        return '\t';
-    if (count[2] > count[0] && count[2] > count[1])
-        return ';';
-    return ',';
+    return best;
 }
 
 class 文本读者 {

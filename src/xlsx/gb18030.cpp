@@ -5,6 +5,10 @@
 #include <cstdint>
 
 namespace {
+struct 双字节补项 {
+    std::uint16_t 码; // lead << 8 | trail
+    char32_t 点;
+};
 struct 四字节段 {
     std::uint32_t 起;  // the first code's index, counted from 81 30 81 30
     char16_t 码;       // its code point
@@ -49,8 +53,19 @@ QString GB18030文本(std::string_view bytes)
         if (是尾(b2)) {
             const size_t at = static_cast<size_t>(b - 0x81) * 190 + (b2 < 0x7F ? b2 - 0x40 : b2 - 0x41);
             const char16_t c = 双字节表[at];
-            *to++ = c ? c : 替换;
             p += 2;
+            if (c) {
+                *to++ = c;
+                continue;
+            }
+            const auto code = static_cast<std::uint16_t>(b << 8 | b2);
+            const auto* extra = std::find_if(std::begin(双字节补), std::end(双字节补), [&](const 双字节补项& e) { return e.码 == code; });
+            if (extra == std::end(双字节补)) {
+                *to++ = 替换;
+            } else {
+                *to++ = static_cast<char16_t>(0xD800 + ((extra->点 - 0x10000) >> 10));
+                *to++ = static_cast<char16_t>(0xDC00 + ((extra->点 - 0x10000) & 0x3FF));
+            }
             continue;
         }
         if (是数(b2) && end - p >= 4 && 是首(p[2]) && 是数(p[3])) {

@@ -3,7 +3,8 @@
 // once from the C library's converter (make_gb18030_table.py): the same text on every
 // system, where Windows has code page 54936 and Linux iconv, but Wine neither and the
 // Windows build no iconv. Single bytes are ASCII (0x80 is the euro sign, as code page
-// 936 has it); two-byte codes from the table; four-byte codes of the basic plane from its
+// 936 has it); two-byte codes from the table (six of them
+// characters beyond the basic plane); four-byte codes of the basic plane from its
 // runs, those from 90 30 81 30 up the supplementary planes in order. A byte that begins
 // no valid code, and a code that is not assigned, give U+FFFD.
 
