@@ -20,6 +20,9 @@
 #                              (excel_biff7: Excel 5.0/95, CODEPAGE 936; LibreOffice no
 #                              longer writes that format)
 #   key_value-libreoffice.xls  LibreOffice Calc, from ../xlsx/libreoffice_key_value.xlsx
+#   cells-libreoffice-utf8.csv     LibreOffice Calc, from cells-libreoffice.xlsx (Text CSV,
+#   cells-libreoffice-gb18030.csv  comma, quotes; character set 76 UTF-8, 85 GB18030): the
+#                                  cells as the sheet shows them
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -106,6 +109,11 @@ cp "$work/cells.xlsx" cells-libreoffice.xlsx
 cp "$work/cells.xls" cells-libreoffice.xls
 ssconvert -T Gnumeric_Excel:excel_biff8 cells-libreoffice.xlsx cells-gnumeric.xls 2>/dev/null
 LANG=zh_CN.GBK LC_ALL=zh_CN.GBK ssconvert -T Gnumeric_Excel:excel_biff7 cells-libreoffice.xlsx cells-gnumeric-biff5.xls 2>/dev/null
+for set in 76:utf8 85:gb18030; do
+  rm -rf "$work/csv"
+  soffice --headless --convert-to "csv:Text - txt - csv (StarCalc):44,34,${set%%:*},1" --outdir "$work/csv" cells-libreoffice.xlsx >/dev/null
+  cp "$work/csv/cells-libreoffice.csv" "cells-libreoffice-${set#*:}.csv"
+done
 cp ../xlsx/libreoffice_key_value.xlsx "$work/key_value.xlsx"
 soffice --headless --convert-to 'xls:MS Excel 97' --outdir "$work" "$work/key_value.xlsx" >/dev/null
 cp "$work/key_value.xls" key_value-libreoffice.xls
