@@ -136,7 +136,7 @@ QFile& 打开(QFile& file)
         包 p(data, size, cap);
         return 读包(p);
     }
-    return 表格内部::摘要([&](const 行回调& sink) { 逐行读字节(bytes, kind, sink, cap, -1); });
+    return 表格内部::摘要([&](const 行回调& sink) { return 逐行读字节(bytes, kind, sink, cap, -1); });
 }
 
 表摘要 读表(const QString& path)
@@ -148,7 +148,7 @@ QFile& 打开(QFile& file)
     if (kind == 表格种类::未知)
         不是表格();
     const 文件字节 bytes(file, 部件上限);
-    return 表格内部::摘要([&](const 行回调& sink) { 逐行读字节(bytes.视(), kind, sink, 部件上限, -1); });
+    return 表格内部::摘要([&](const 行回调& sink) { return 逐行读字节(bytes.视(), kind, sink, 部件上限, -1); });
 }
 
 QString 读表失败说明(const QString& path, const std::exception& fault, qint64 cap)

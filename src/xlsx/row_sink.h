@@ -71,35 +71,35 @@ private:
     std::vector<格> 格_;
 };
 
-// What the import reads of a sheet, from a read of its rows (read is given the sink).
+// What the import reads of a sheet, from a read of its rows (read is given the sink and
+// returns the range). Rows 1 and 2 are decoded whole; of the later rows only columns A and
+// B, and none once the sheet is known to be wider than two columns.
 template <class 读>
 表摘要 摘要(读&& read)
 {
     表摘要 out;
     bool 宽 = false;
-    const 行回调 sink{{}, [&](int row, std::vector<格>& cells) {
-                          int last = static_cast<int>(cells.size());
-                          while (last > 0 && cells[static_cast<size_t>(last - 1)].空的())
-                              --last;
-                          out.列数 = std::max(out.列数, last);
-                          out.行数 = row;
-                          if (out.列数 > 2 && !宽) {
-                              宽 = true;
-                              out.首列 = {};
-                              out.次列 = {};
-                          }
-                          if (!宽 && row >= 2) {
-                              if (!cells.empty() && !cells[0].空的())
-                                  out.首列.emplace_back(row, cells[0]);
-                              if (cells.size() > 1 && !cells[1].空的())
-                                  out.次列.emplace_back(row, cells[1]);
-                          }
-                          if (row == 1)
-                              out.首行 = std::move(cells);
-                          else if (row == 2)
-                              out.次行 = std::move(cells);
-                      }};
-    read(sink);
+    行回调 sink{{}, [&](int row, std::vector<格>& cells) {
+                    宽 = 宽 || (row <= 2 && cells.size() > 2);
+                    if (!宽 && row >= 2) {
+                        if (!cells.empty() && !cells[0].空的())
+                            out.首列.emplace_back(row, cells[0]);
+                        if (cells.size() > 1 && !cells[1].空的())
+                            out.次列.emplace_back(row, cells[1]);
+                    }
+                    if (row == 1)
+                        out.首行 = std::move(cells);
+                    else if (row == 2)
+                        out.次行 = std::move(cells);
+                }};
+    sink.列数 = [&](int row) { return row <= 2 ? std::numeric_limits<size_t>::max() : 宽 ? 0 : 2; };
+    const 表范围 range = read(sink);
+    out.行数 = range.行数;
+    out.列数 = range.列数;
+    if (out.列数 > 2) {
+        out.首列 = {};
+        out.次列 = {};
+    }
     out.首行.resize(static_cast<size_t>(out.列数));
     out.次行.resize(static_cast<size_t>(out.列数));
     return out;

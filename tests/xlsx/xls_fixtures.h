@@ -25,7 +25,8 @@ inline QByteArray 双(double x)
     return out;
 }
 
-// One record; a body longer than 8224 bytes goes on in CONTINUE records.
+// One record; a body longer than 8224 bytes goes on in CONTINUE records (cut anywhere: a
+// string cut there would need its flags again, which the caller must see to).
 inline QByteArray 记录(quint16 type, const QByteArray& body)
 {
     QByteArray out = 十六(type) + 十六(static_cast<quint32>(qMin<qsizetype>(body.size(), 8224))) + body.left(8224);
@@ -95,10 +96,19 @@ inline QByteArray 工作簿流(const 簿& b)
     for (const int format : {0, 14, 20, 164})
         globals += 记录(0x00E0, 十六(0) + 十六(static_cast<quint32>(format)) + QByteArray(b.biff5 ? 12 : 16, '\0'));
     if (!b.biff5 && !b.共享串.isEmpty()) {
-        QByteArray sst = 三十二(static_cast<quint32>(b.共享串.size())) + 三十二(static_cast<quint32>(b.共享串.size()));
-        for (const QString& s : b.共享串)
-            sst += 串8(s);
-        globals += 记录(0x00FC, sst);
+        // Split between strings, as Excel does for strings that fit in a record.
+        QByteArray piece = 三十二(static_cast<quint32>(b.共享串.size())) + 三十二(static_cast<quint32>(b.共享串.size()));
+        quint16 type = 0x00FC;
+        for (const QString& s : b.共享串) {
+            const QByteArray one = 串8(s);
+            if (piece.size() + one.size() > 8224) {
+                globals += 记录(type, piece);
+                type = 0x003C;
+                piece.clear();
+            }
+            piece += one;
+        }
+        globals += 记录(type, piece);
     }
     globals += b.全局附加;
     // BOUNDSHEET records, their offsets filled in once the globals' length is known.
