@@ -521,8 +521,7 @@ private Q_SLOTS:
             }
             const auto 私用 = [](const QString& t) { return t.size() == 1 && t[0].unicode() >= 0xE000 && t[0].unicode() <= 0xF8FF; };
             if (system && *system != ours
-                && (私用(*system) != 私用(ours) || code.size() == 2 && 私用(*system) && ours.size() == 2
-                    || (!has54936 && (code == "\xA1\xA4"_ba || code == "\xA1\xAA"_ba)))) {
+                && (私用(*system) != 私用(ours) || (!has54936 && (code == "\xA1\xA4"_ba || code == "\xA1\xAA"_ba)))) {
                 ++differ;
                 continue;
             }
