@@ -238,7 +238,7 @@ private Q_SLOTS:
 
         // The real dialog, cancelled once it shows, its title and folder noted. The file
         // of an import is picked through the seam.
-        QStringList titles, folders;
+        QStringList titles, folders, filters;
         QTimer answer;
         answer.setInterval(20);
         connect(&answer, &QTimer::timeout, this, [&] {
@@ -248,6 +248,7 @@ private Q_SLOTS:
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 titles << dialog->windowTitle();
                 folders << dialog->directory().absolutePath();
+                filters = dialog->nameFilters();
             }
             modal->close();
         });
@@ -273,6 +274,9 @@ private Q_SLOTS:
         click();
         QTRY_COMPARE(titles.size(), 3);
         QCOMPARE(titles, QStringList(3, u"导入耕地参数"_s));
+        // All three kinds first, then each.
+        QCOMPARE(filters, (QStringList{u"表格文件 (*.xlsx *.xls *.csv)"_s, u"Excel 工作簿 (*.xlsx)"_s,
+                                       u"Excel 97-2003 工作簿 (*.xls)"_s, u"CSV 文件 (*.csv)"_s}));
         QCOMPARE(folders, (QStringList{home.文档(), QFileInfo(sheet).absolutePath(), home.文档()}));
         QVERIFY(!folders.contains(program.path()));
     }
