@@ -483,9 +483,11 @@ private Q_SLOTS:
     // The decoder against the system's converter, code by code: glibc's iconv here (the
     // same mapping the tables were made from), Windows' code page 54936 where Windows has it,
     // else (Wine) code page 936, GBK, for the two-byte codes. Windows keeps in the private use
-    // area a few characters that GB18030-2005 assigns (and the other way round), and its 936
-    // reads A1A4 and A1AA as the older ・ and ―: those codes alone may differ, and only there.
-    // And a digest of the decoding of every code, the same on every system.
+    // area the characters that GB18030 assigned later (the vertical forms, the euro sign at
+    // A2E3, the radicals and CJK extension characters of FE50-FEA0, and the other way round
+    // ḿ at A8BC): where one side gives a private use character and the other not, and only
+    // there, the two may differ. And a digest of the decoding of every code, the same on every
+    // system.
     void gb18030_against_the_system()
     {
         std::vector<QByteArray> codes;
@@ -521,7 +523,7 @@ private Q_SLOTS:
             }
             const auto 私用 = [](const QString& t) { return t.size() == 1 && t[0].unicode() >= 0xE000 && t[0].unicode() <= 0xF8FF; };
             if (system && *system != ours
-                && (私用(*system) != 私用(ours) || (!has54936 && (code == "\xA1\xA4"_ba || code == "\xA1\xAA"_ba)))) {
+                && 私用(*system) != 私用(ours)) {
                 ++differ;
                 continue;
             }
@@ -549,7 +551,7 @@ private Q_SLOTS:
             ++compared;
         }
         QVERIFY(compared > 20000);
-        QVERIFY2(differ < 60, qPrintable(QString::number(differ)));
+        QVERIFY(differ < compared / 100);
         QCOMPARE(digest.result().toHex(), QByteArray("18f20805bea9ee77cec0879a57ce2af4cec4e2a098c1ba7c07c3e0b33ac68fc2"));
     }
 
