@@ -10,7 +10,8 @@
 //   bench_tables --import FILE      one import; prints its milliseconds
 //   bench_tables --rows FILE        one read row by row, every cell decoded; prints its milliseconds
 // The .xlsx is the program's own writer's (inline strings), the .xls the tests' record writer's
-// (shared strings, NUMBER records), the CSV UTF-8 with commas.
+// (shared strings, NUMBER records), the CSV UTF-8 with commas and CR LF; a second CSV of
+// 100,000 rows has every cell quoted and LF line ends, as some database exports write it.
 #include "commands/import.h"
 #include "form/memory_form.h"
 #include "form/parameters.h"
@@ -90,25 +91,29 @@ void 写xls(const QString& path, int rows)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-void 写csv(const QString& path, int rows)
+void 写csv(const QString& path, int rows, bool quoted = false)
 {
-    QByteArray out = 表头().join(u',').toUtf8() + "\r\n";
+    const QByteArray end = quoted ? "\n" : "\r\n";
+    const char* const 数式 = quoted ? ",\"%.1f\"" : ",%.1f";
+    const char* const 整式 = quoted ? ",\"%d\"" : ",%d";
+    QByteArray out = quoted ? "\"" + 表头().join(u"\",\"").toUtf8() + "\"" + end : 表头().join(u',').toUtf8() + end;
     char buf[32];
     for (int r = 2; r <= rows + 1; ++r) {
-        out += "地块" + QByteArray::number(r - 1);
+        out += (quoted ? "\"地块" : "地块") + QByteArray::number(r - 1) + (quoted ? "\"" : "");
         for (int c = 2; c <= 30; ++c) {
             const double x = 值(r, c);
-            const int n = c % 3 == 0 ? std::snprintf(buf, sizeof buf, ",%.1f", x) : std::snprintf(buf, sizeof buf, ",%d", static_cast<int>(x));
+            const int n = c % 3 == 0 ? std::snprintf(buf, sizeof buf, 数式, x) : std::snprintf(buf, sizeof buf, 整式, static_cast<int>(x));
             out.append(buf, n);
         }
-        out += "\r\n";
+        out += end;
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-const char* const 名[] = {"wide_65536.xlsx", "wide_65536.xls", "wide_65536.csv", "wide_100000.xlsx", "wide_100000.csv"};
+const char* const 名[] = {"wide_65536.xlsx",  "wide_65536.xls",  "wide_65536.csv",
+                         "wide_100000.xlsx", "wide_100000.csv", "wide_100000-quoted-lf.csv"};
 
 void 全写(const QString& dir)
 {
@@ -118,6 +123,7 @@ void 全写(const QString& dir)
     写csv(at(2), 65535);
     写xlsx(at(3), 100000);
     写csv(at(4), 100000);
+    写csv(at(5), 100000, true);
 }
 
 void 导入(const QString& path)
@@ -145,7 +151,7 @@ void BM_import(benchmark::State& state)
         导入(path);
     state.SetLabel(名[state.range(0)]);
 }
-BENCHMARK(BM_import)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_import)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_rows(benchmark::State& state)
 {
@@ -155,7 +161,7 @@ void BM_rows(benchmark::State& state)
         cells = 逐行(path);
     state.SetLabel(std::string(名[state.range(0)]) + ", " + std::to_string(cells) + " cells");
 }
-BENCHMARK(BM_rows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_rows)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)

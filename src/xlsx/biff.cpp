@@ -93,7 +93,11 @@ private:
 // Reads a record's bytes in order, across its pieces.
 class 游标 {
 public:
-    explicit 游标(const 记录& r) : 段_(r.段) {}
+    explicit 游标(const 记录& r) : 段_(r.段)
+    {
+        for (const std::string_view piece : 段_)
+            总_ += piece.size();
+    }
     bool 完() const { return 号_ + 1 >= 段_.size() && 位_ >= 段_[号_].size(); }
     unsigned char 字节()
     {
@@ -126,7 +130,7 @@ public:
     QString 字符(size_t cch, bool wide)
     {
         QString out;
-        out.reserve(static_cast<qsizetype>(std::min<size_t>(cch, 剩余())));
+        out.reserve(static_cast<qsizetype>(std::min<size_t>(cch, 总_)));
         while (out.size() < static_cast<qsizetype>(cch)) {
             if (位_ >= 段_[号_].size()) {
                 if (号_ + 1 >= 段_.size())
@@ -175,15 +179,8 @@ private:
         }
         return true;
     }
-    size_t 剩余() const
-    {
-        size_t n = 段_[号_].size() - 位_;
-        for (size_t i = 号_ + 1; i < 段_.size(); ++i)
-            n += 段_[i].size();
-        return n;
-    }
-
     const std::vector<std::string_view>& 段_;
+    size_t 总_ = 0; // the record's bytes, all pieces: a bound on a string's length, found once
     size_t 号_ = 0;
     size_t 位_ = 0;
 };

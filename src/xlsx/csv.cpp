@@ -204,14 +204,18 @@ public:
     }
 
 private:
-    // Quoted text from..to into 格_, a CR LF in it as LF.
+    // Quoted text from..to into 格_, a CR LF in it as LF. The search stays inside the
+    // quoted text: searching on into the rest of the file would make a file of many quoted
+    // cells and no CR LF quadratic.
     void 追加(size_t from, size_t to)
     {
-        for (size_t cr = 文_.find("\r\n", from); cr < to; cr = 文_.find("\r\n", from)) {
-            格_.append(文_.data() + from, cr - from);
-            from = cr + 1;
+        const std::string_view text = 文_.substr(from, to - from);
+        size_t at = 0;
+        for (size_t cr = text.find("\r\n"); cr != std::string_view::npos; cr = text.find("\r\n", at)) {
+            格_.append(text.data() + at, cr - at);
+            at = cr + 1;
         }
-        格_.append(文_.data() + from, to - from);
+        格_.append(text.data() + at, text.size() - at);
     }
 
     格 成格(std::string_view cell) const
