@@ -167,7 +167,10 @@ BENCHMARK(BM_rows)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3) {
+    // --make, --import and --rows take a file; any other arguments are Google Benchmark's.
+    const bool mode = argc == 3
+        && (std::strcmp(argv[1], "--make") == 0 || std::strcmp(argv[1], "--import") == 0 || std::strcmp(argv[1], "--rows") == 0);
+    if (mode) {
         const QString arg = QString::fromLocal8Bit(argv[2]);
         if (std::strcmp(argv[1], "--make") == 0) {
             QDir().mkpath(arg);
@@ -178,10 +181,8 @@ int main(int argc, char** argv)
         t.start();
         if (std::strcmp(argv[1], "--import") == 0)
             导入(arg);
-        else if (std::strcmp(argv[1], "--rows") == 0)
-            逐行(arg);
         else
-            return 2;
+            逐行(arg);
         std::printf("%.3f\n", static_cast<double>(t.nsecsElapsed()) / 1e6);
         return 0;
     }
