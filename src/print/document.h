@@ -67,7 +67,7 @@ struct 用量行 {
     QString 本地块;
 };
 struct 用量表 {
-    QString 标题; // 本地块用量（面积 X 公顷）, X as the area field holds it
+    QString 标题; // 本地块用量（面积 X 公顷）, X as the area field held it for the run
     std::vector<用量行> 行;
 };
 // The captions of the amounts table's three rows.
