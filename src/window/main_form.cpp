@@ -348,14 +348,16 @@ int 主界面::自然宽() const
     return std::max(内容最小尺寸(master_->centralWidget()).width(), mainmenubar_->sizeHint().width());
 }
 
-int 主界面::自然高(int width)
+内容高度 主界面::自然高(int width)
 {
     // The body font that the information area will take at this width.
     const int textWidth = width - 技术内容_->视口外框().width();
     const QFont body = 字体(u"宋体", 选宽度档(textWidth).正文字号, false);
-    技术内容_->setMinimumHeight(std::min(技术内容_->行高(body, 4), 技术内容_->maximumHeight()));
+    const int least = std::min(技术内容_->行高(body, 最少行数), 技术内容_->maximumHeight());
+    技术内容_->setMinimumHeight(least);
     mainmenubar_->ensurePolished();
-    return mainmenubar_->sizeHint().height() + 内容最小尺寸(master_->centralWidget()).height();
+    const int total = mainmenubar_->sizeHint().height() + 内容最小尺寸(master_->centralWidget()).height();
+    return {total - least + 技术内容_->行高(body, 0), QFontMetrics(body).lineSpacing()};
 }
 
 void 主界面::执行(const 命令& c)

@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "form/form_port.h"
+#include "shell/geometry.h"
 #include "window/info_area.h"
 
 #include <QFrame>
@@ -63,11 +64,12 @@ public:
 
     // The window's natural size with the current fonts: the least client width at which
     // every stage button, caption, the heading and the menu bar show their whole text
-    // (entries down to their own minimum), and the client height with every row at its size
-    // hint and the information area four body lines high, for a window `width` wide. The
-    // latter also sets the area's minimum height to those four lines.
+    // (entries down to their own minimum), and for a window `width` wide the client height
+    // with every row at its size hint and the information area without text, and the height
+    // of one of its body lines. The latter also sets the area's minimum height to 最少行数
+    // body lines.
     int 自然宽() const;
-    int 自然高(int width);
+    内容高度 自然高(int width);
 
     QWidget* 输入框(参数 field) const { return 输入_[static_cast<size_t>(序号(field))]; }
     信息区* 技术内容() const { return 技术内容_; }

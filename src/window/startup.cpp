@@ -48,6 +48,9 @@
         form->自然高(a.几何.宽); // the information area's minimum for the chosen width
     window->resize(a.几何.宽, a.几何.高);
     window->move(s.x() + a.几何.x, s.y() + a.几何.y);
+    // Shown maximised; restored, it takes the size above.
+    if (a.最大化)
+        window->setWindowState(Qt::WindowMaximized);
     return {std::move(window), form};
 }
 

@@ -6,6 +6,7 @@
 // scale factor SCALE, shows it and writes what it measured into DIR/window.json.
 #include "content/welcome.h"
 #include "print/fonts.h"
+#include "shell/geometry.h"
 #include "window/info_area.h"
 #include "window/main_form.h"
 #include "window/startup.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -122,11 +124,17 @@ int main(int argc, char** argv)
     信息区* area = form->技术内容();
     const QFont body = area->格式(标签::tag1).font();
     const int textWidth = area->viewport()->width();
-    const int natW = form->自然宽();
-    const int natH = form->自然高(window->width());
     const QRect geometry = window->geometry();
     const QRect frame = window->frameGeometry();
+    const bool maximised = window->isMaximized();
+    const QRect restored = maximised ? window->normalGeometry() : geometry;
+    const int natW = form->自然宽();
+    const 内容高度 natH = form->自然高(restored.width());
     const QJsonObject areaFacts{{u"viewport"_s, 尺寸(area->viewport()->size())},
+                                // whole lines of body text that the area shows
+                                {u"lines"_s, (area->viewport()->height()
+                                              - 2 * static_cast<int>(std::ceil(area->document()->documentMargin())))
+                                                 / QFontMetrics(body).lineSpacing()},
                                 {u"bodyLineSpacing"_s, QFontMetrics(body).lineSpacing()},
                                 {u"bodyPoints"_s, body.pointSizeF()},
                                 {u"bracketBodyPoints"_s, 选宽度档(textWidth).正文字号},
@@ -143,8 +151,11 @@ int main(int argc, char** argv)
         {u"devicePixelRatio"_s, screen->devicePixelRatio()},
         {u"geometry"_s, 矩形(geometry)},
         {u"frame"_s, 矩形(frame)},
+        {u"maximised"_s, maximised},
+        {u"restored"_s, 矩形(restored)},
         {u"percent"_s, form->字体百分比()},
-        {u"natural"_s, QJsonObject{{u"width"_s, natW}, {u"height"_s, natH}}},
+        {u"natural"_s, QJsonObject{{u"width"_s, natW}, {u"height"_s, natH.高(自然行数)}, {u"least"_s, natH.高(最少行数)},
+                                   {u"maximise"_s, natH.高(最大化行数)}}},
         {u"widgets"_s, widgets},
         {u"shrunk"_s, shrunk},
         {u"area"_s, areaFacts},
