@@ -4,8 +4,19 @@
 #include "commands/reset.h"
 #include "content/help.h"
 #include "content/topics.h"
+#include "shell/failure.h"
 
 #include <array>
+
+void 命令保存::operator()()
+{
+    try {
+        save_();
+        失败_.clear();
+    } catch (const 告知失败& e) {
+        失败_ = e.消息;
+    }
+}
 
 void 保存并显示(上下文& c, QStringView text)
 {

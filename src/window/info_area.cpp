@@ -123,10 +123,12 @@ void 信息区::resizeEvent(QResizeEvent* event)
         尺寸改变(viewport()->width());
 }
 
-void 信息区::追加红字(const QString& text)
+void 信息区::追加红字(const QString& text) { 追加彩字(text, QColor(QStringLiteral("red"))); }
+
+void 信息区::追加彩字(const QString& text, const QColor& colour)
 {
     QTextCharFormat red = tag1_;
-    red.setForeground(QColor(QStringLiteral("red")));
+    red.setForeground(colour);
     ++写次数_;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
@@ -146,28 +148,38 @@ void 信息区::追加红字(const QString& text)
 
 void 信息区::告知(const QString& message, quint64 since, 失败时 how)
 {
-    if (how == 失败时::附于其后 && 附言起点_ >= 0) {
-        // The earlier note goes: one note at a time below the text.
-        QTextCursor note(document());
-        note.setPosition(附言起点_);
-        note.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        note.removeSelectedText();
-    }
+    // The earlier note goes: one note at a time below the text.
+    if (how == 失败时::附于其后)
+        去掉附言();
     const bool follows = (how == 失败时::附于其后 ? !显示着横幅() : 写次数_ != since) && !document()->isEmpty();
     if (!follows)
         清空();
     const int noteStart = follows ? document()->characterCount() - 1 : -1;
+    const quint64 before = 写次数_;
     if (follows)
         追加(QStringLiteral("\n\n"), 标签::无);
     追加红字(message);
-    if (how == 失败时::附于其后)
+    if (how == 失败时::附于其后 && follows) {
         附言起点_ = noteStart;
+        附言写次数_ += 写次数_ - before;
+    }
 }
 
 bool 信息区::运行(const QString& handler, const std::function<void()>& body, 失败时 how)
 {
     const quint64 since = 写次数_;
     return 守护(handler, body, [this, since, how](const QString& message) { 告知(message, since, how); });
+}
+
+void 信息区::去掉附言()
+{
+    if (附言起点_ < 0)
+        return;
+    QTextCursor note(document());
+    note.setPosition(附言起点_);
+    note.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    note.removeSelectedText();
+    附言起点_ = -1;
 }
 
 QString 信息区::正文() const

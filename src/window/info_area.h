@@ -20,12 +20,16 @@ public:
     void 一次写入(const std::function<void()>& body);
 
     // Appends text in the body font in red, what the user must read, and shows it: the
-    // view scrolls to it.
+    // view scrolls to it. 追加彩字 does so in another colour.
     void 追加红字(const QString& text);
+    void 追加彩字(const QString& text, const QColor& colour);
 
     // How many times the area has been cleared or written to since it was made (what the
     // user types into it is not counted).
     quint64 写次数() const { return 写次数_; }
+    // The same without the writes of notes (附于其后): it changes only when what a command
+    // wrote changes.
+    quint64 正文写次数() const { return 写次数_ - 附言写次数_; }
     // The banner is drawn (the size-change handler says so after drawing it); the area shows
     // it until the next write (or when it has never been written to).
     void 已画横幅() { 横幅后写次数_ = 写次数_; }
@@ -46,6 +50,8 @@ public:
     bool 运行(const QString& handler, const std::function<void()>& body, 失败时 how = 失败时::替换);
     // The area's text without a note that 附于其后 added: what a command wrote.
     QString 正文() const;
+    // Removes the note that 附于其后 added, when one shows; the command's text stays.
+    void 去掉附言();
 
     // Gives all text written with tag1, the red text among it, tag1's present font; its
     // colours stay. For a change of tag1's font that is to reach the text already shown.
@@ -80,5 +86,6 @@ private:
     QTextCharFormat 无_;
     quint64 写次数_ = 0;
     int 附言起点_ = -1; // where a note of 附于其后 begins, -1 for none
+    quint64 附言写次数_ = 0;
     quint64 横幅后写次数_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
 #include "content/welcome.h"
+#include "shell/diagnostic.h"
 #include "shell/guard.h"
 #include "window/batch_dialog.h"
 #include "window/print_commands.h"
@@ -362,24 +363,34 @@ int 主界面::自然宽() const
 
 void 主界面::执行(const 命令& c)
 {
+    const QString handler = c.处理名.toString();
+    命令保存 save([this] { 备份(*this, back_path_); });
+    const quint64 since = 技术内容_->写次数();
     技术内容_->运行(
-        c.处理名.toString(),
-        [this, &c] {
-            命令上下文 context{{*this, [this] { 备份(*this, back_path_); }},
+        handler,
+        [this, &c, &save] {
+            命令上下文 context{{*this, std::ref(save)},
                                [this] { return 选择导入文件(); },
                                [this] { master_->close(); },
                                [this](const 推荐结果& r) {
                                    上次推荐_ = r;
-                                   推荐写次数_ = 技术内容_->写次数();
+                                   推荐写次数_ = 技术内容_->正文写次数();
                                }};
             c.处理(context, c);
         },
         c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换);
+    // What the command's last save said, when it failed, follows what the command showed.
+    // Every command that saves writes the area anew, so a later save that succeeds never
+    // leaves the message beside its text.
+    if (!save.失败().isEmpty()) {
+        诊断(handler, save.失败());
+        技术内容_->告知(save.失败(), since, 信息区::失败时::附于其后);
+    }
 }
 
 std::optional<推荐结果> 主界面::显示着的推荐() const
 {
-    if (上次推荐_ && 技术内容_->写次数() == 推荐写次数_)
+    if (上次推荐_ && 技术内容_->正文写次数() == 推荐写次数_)
         return 上次推荐_;
     return std::nullopt;
 }

@@ -81,7 +81,7 @@ public:
     // What the start's restore had to say (empty when the last saved values came back whole).
     const QString& 启动消息() const { return 启动消息_; }
     // What the recommendation that the area shows recommended: the last run's, while
-    // nothing has written to the area since it wrote its report.
+    // nothing but a note below it has been written to the area since it wrote its report.
     std::optional<推荐结果> 显示着的推荐() const;
 
 private:

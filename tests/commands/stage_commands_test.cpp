@@ -252,6 +252,50 @@ private Q_SLOTS:
             QCOMPARE(form.片段()[0].second, 标签::tag2);
         }
     }
+
+    // Through the window's save a failed save ends no command: every stage shows its text
+    // and 平衡施肥 its report; the last failed save's message is kept, and a save that
+    // succeeds after it clears it. An error that is not for the user still ends the command.
+    void failed_save_withholds_no_answer()
+    {
+        int failing = 0; // the saves still to fail
+        int saves = 0;
+        内存表单 form;
+        命令保存 save([&] {
+            ++saves;
+            if (failing > 0) {
+                --failing;
+                throw 告知失败(u"保存失败：第%1次"_s.arg(saves));
+            }
+        });
+        命令上下文 c = 上下文于(form, std::ref(save));
+        for (const 命令& row : 按钮命令()) {
+            form.清空();
+            saves = 0;
+            failing = 4;
+            row.处理(c, row);
+            if (row.处理 == &显示阶段) {
+                QCOMPARE(form.信息(), row.文本.toString());
+                QCOMPARE(save.失败(), u"保存失败：第1次"_s);
+            } else {
+                QVERIFY2(form.信息().contains(u"建议按下列肥料种类和用量施用："_s), qPrintable(form.信息()));
+                QCOMPARE(saves, 4);
+                QCOMPARE(save.失败(), u"保存失败：第4次"_s);
+            }
+        }
+        // 平衡施肥 whose first save fails and whose later ones succeed: nothing to say.
+        saves = 0;
+        failing = 1;
+        按标签(u"平衡施肥"_s)->处理(c, *按标签(u"平衡施肥"_s));
+        QCOMPARE(saves, 4);
+        QCOMPARE(save.失败(), QString());
+
+        命令保存 broken([] { throw 失败("not for the user"); });
+        命令上下文 b = 上下文于(form, std::ref(broken));
+        form.清空();
+        QVERIFY_THROWS_EXCEPTION(失败, 按钮命令()[0].处理(b, 按钮命令()[0]));
+        QCOMPARE(form.信息(), QString());
+    }
 };
 
 TARVO_TEST(TopicsTest)
