@@ -52,6 +52,11 @@ void 平衡施肥命令(命令上下文& c, const 命令&)
 
 } // namespace
 
+bool 显示固定文本(const 命令& row)
+{
+    return row.处理 == &显示阶段 || row.处理 == &帮助命令 || row.处理 == &关于命令;
+}
+
 std::span<const 命令> 菜单命令()
 {
     // clang-format off

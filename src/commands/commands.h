@@ -61,6 +61,10 @@ private:
     QString 失败_;
 };
 
+// Whether the command shows a fixed text of its own: the thirteen stages, the help and
+// About. Such a text prints under the command's label (print/document.h, 文本标题).
+bool 显示固定文本(const 命令& row);
+
 // The steps of the commands that show a fixed text: save the form, clear the information
 // area, append the text as body text. A save that throws ends the command before the area
 // is touched (命令保存 throws nothing that the user is to read).

@@ -132,6 +132,7 @@ struct 框架布局 {
     创建界面元素();
     打印_ = new 打印命令(*this, 技术内容_, master_);
     打印_->显示着的推荐 = [this] { return 显示着的推荐(); };
+    打印_->显示着的文本名 = [this] { return 显示着的文本名(); };
     批量_ = new 批量命令(技术内容_, *打印_, master_);
 }
 
@@ -366,7 +367,7 @@ void 主界面::执行(const 命令& c)
     const QString handler = c.处理名.toString();
     命令保存 save([this] { 备份(*this, back_path_); });
     const quint64 since = 技术内容_->写次数();
-    技术内容_->运行(
+    const bool done = 技术内容_->运行(
         handler,
         [this, &c, &save] {
             命令上下文 context{{*this, std::ref(save)},
@@ -379,6 +380,10 @@ void 主界面::执行(const 命令& c)
             c.处理(context, c);
         },
         c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换);
+    if (done && 显示固定文本(c)) {
+        文本名_ = c.标签.toString();
+        文本名写次数_ = 技术内容_->正文写次数();
+    }
     // What the command's last save said, when it failed, follows what the command showed.
     // Every command that saves writes the area anew, so a later save that succeeds never
     // leaves the message beside its text.
@@ -393,6 +398,11 @@ std::optional<推荐结果> 主界面::显示着的推荐() const
     if (上次推荐_ && 技术内容_->正文写次数() == 推荐写次数_)
         return 上次推荐_;
     return std::nullopt;
+}
+
+QString 主界面::显示着的文本名() const
+{
+    return !文本名_.isEmpty() && 技术内容_->正文写次数() == 文本名写次数_ ? 文本名_ : QString();
 }
 
 QString 主界面::选择导入文件()

@@ -83,6 +83,9 @@ public:
     // What the recommendation that the area shows recommended: the last run's, while
     // nothing but a note below it has been written to the area since it wrote its report.
     std::optional<推荐结果> 显示着的推荐() const;
+    // The label of the command whose fixed text the area shows (a stage, 帮助, 关于), while
+    // nothing but a note below it has been written since; empty otherwise.
+    QString 显示着的文本名() const;
 
 private:
     void 创建界面元素();
@@ -104,6 +107,8 @@ private:
     QString 启动消息_;
     std::optional<推荐结果> 上次推荐_;
     quint64 推荐写次数_ = 0;
+    QString 文本名_;
+    quint64 文本名写次数_ = 0;
     // The start's message goes with the banner until a command has written.
     bool 启动消息随横幅_ = true;
     // Where the last file picked for an import lies; empty before the first in this run.

@@ -80,6 +80,7 @@ private Q_SLOTS:
         QStringList shown, texts;
         for (const 命令& c : 按钮命令()) {
             QCOMPARE(c.处理 == &显示阶段, c.标签 != u"平衡施肥");
+            QCOMPARE(显示固定文本(c), c.处理 == &显示阶段);
             if (c.处理 == &显示阶段)
                 shown << c.文本.toString();
         }
@@ -89,16 +90,19 @@ private Q_SLOTS:
     }
 
     // The menu bar's commands in order, with the handlers they run; the import and exit
-    // leave the information area as it is.
+    // leave the information area as it is; the help and About show fixed texts.
     void menu()
     {
-        QStringList labels, names, keep;
+        QStringList labels, names, keep, fixed;
         for (const 命令& c : 菜单命令()) {
             labels << c.标签.toString();
             names << c.处理名.toString();
             if (c.保留信息)
                 keep << c.标签.toString();
+            if (显示固定文本(c))
+                fixed << c.标签.toString();
         }
+        QCOMPARE(fixed, (QStringList {u"帮助"_s, u"关于"_s}));
         QCOMPARE(labels, (QStringList {u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s}));
         QCOMPARE(names, (QStringList {u"InputDataFile"_s, u"恢复"_s, u"helptext"_s, u"about"_s, u"退出"_s}));
         QCOMPARE(keep, (QStringList {u"导入耕地参数"_s, u"退出"_s}));
