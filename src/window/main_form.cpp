@@ -171,11 +171,26 @@ void 主界面::创建界面元素()
 
 }
 
-void 主界面::还原()
+void 主界面::还原(const std::function<QStringList()>& 其他数据文件夹)
 {
     // Leftovers of cut-short saves are cleared away first; a missing or damaged backup file
     // leaves the start values, and what the start found is kept for the welcome text.
-    守护(QStringLiteral("还原"), [this] { 启动消息_ = 启动还原(*this, back_path_); });
+    守护(QStringLiteral("还原"), [&] {
+        if (const QString failed = 启动还原(*this, back_path_); !failed.isEmpty())
+            加启动消息(failed, 启动消息种类::警示);
+        else if (const QString found = 还原早先备份(*this, back_path_, 其他数据文件夹); !found.isEmpty())
+            加启动消息(found, 启动消息种类::提示);
+    });
+}
+
+void 主界面::加启动消息(const QString& text, 启动消息种类 kind) { 启动消息_.emplace_back(text, kind); }
+
+QString 主界面::启动消息() const
+{
+    QStringList texts;
+    for (const auto& [text, kind] : 启动消息_)
+        texts << text;
+    return texts.join(QStringLiteral("\n\n"));
 }
 
 void 主界面::建参数框(QWidget* central)
@@ -491,11 +506,12 @@ void 主界面::resize(int w)
         追加(centred, 标签::tag2);
         追加(QStringLiteral("\n"), 标签::无);
         追加(welcome_text2_, 标签::tag1);
-        if (启动消息随横幅_ && !启动消息_.isEmpty())
-            追加(QStringLiteral("\n\n"), 标签::无);
     });
-    // Laid out by now, so that the view can go to it.
-    if (启动消息随横幅_ && !启动消息_.isEmpty())
-        技术内容_->追加红字(启动消息_);
+    // Laid out by now, so that the view can go to them.
+    if (启动消息随横幅_)
+        for (const auto& [text, kind] : 启动消息_) {
+            追加(QStringLiteral("\n\n"), 标签::无);
+            技术内容_->追加彩字(text, QColor(kind == 启动消息种类::警示 ? QStringLiteral("red") : QStringLiteral("green")));
+        }
     技术内容_->已画横幅();
 }
