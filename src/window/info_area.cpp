@@ -182,6 +182,12 @@ void 信息区::去掉附言()
     附言起点_ = -1;
 }
 
+void 信息区::显示开头()
+{
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
 QString 信息区::正文() const
 {
     const QString all = toPlainText();

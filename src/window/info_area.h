@@ -52,6 +52,8 @@ public:
     QString 正文() const;
     // Removes the note that 附于其后 added, when one shows; the command's text stays.
     void 去掉附言();
+    // The view at the area's beginning, the cursor there.
+    void 显示开头();
 
     // Gives all text written with tag1, the red text among it, tag1's present font; its
     // colours stay. For a change of tag1's font that is to reach the text already shown.

@@ -399,12 +399,16 @@ void 主界面::执行(const 命令& c)
         文本名_ = c.标签.toString();
         文本名写次数_ = 技术内容_->正文写次数();
     }
-    // What the command's last save said, when it failed, follows what the command showed.
-    // Every command that saves writes the area anew, so a later save that succeeds never
-    // leaves the message beside its text.
+    // What the command's last save said, when it failed, follows what the command showed,
+    // which shows from its beginning as any command's text does. Every command that saves
+    // writes the area anew, so a later save that succeeds never leaves the message beside
+    // its text.
     if (!save.失败().isEmpty()) {
         诊断(handler, save.失败());
+        const bool wrote = 技术内容_->写次数() != since;
         技术内容_->告知(save.失败(), since, 信息区::失败时::附于其后);
+        if (wrote)
+            技术内容_->显示开头();
     }
 }
 

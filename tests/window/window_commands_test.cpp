@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -305,6 +306,7 @@ private Q_SLOTS:
             QVERIFY2(note.contains(QString(reason).replace(u"%1"_s, 路径文本(file)).replace(u"%2"_s, 路径文本(folder))),
                      qPrintable(note));
             QVERIFY2(note.endsWith(after), qPrintable(note));
+            QCOMPARE(area->verticalScrollBar()->value(), 0); // the text shows from its beginning
             const QTextBlock last = area->document()->lastBlock();
             QCOMPARE(last.text(), note);
             QCOMPARE(last.begin().fragment().charFormat().foreground().color(), QColor(u"red"_s));
