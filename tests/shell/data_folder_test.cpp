@@ -35,6 +35,22 @@ private:
 };
 
 
+// The drive roots of the letters present (folders named by the letter), the folders and
+// the plain files, below dir.
+bool 造树(const QDir& dir, const QString& present, const QStringList& folders, const QStringList& files)
+{
+    bool ok = true;
+    for (QChar c : present)
+        ok = ok && dir.mkpath(QString(c));
+    for (const QString& f : folders)
+        ok = ok && dir.mkpath(f);
+    for (const QString& f : files) {
+        QFile file(dir.filePath(f));
+        ok = ok && dir.mkpath(QFileInfo(file.fileName()).path()) && file.open(QIODevice::WriteOnly);
+    }
+    return ok;
+}
+
 const QString 云 = u"WPS Cloud Files/ZORV_fold/TARVO_data"_s;
 const QString 本地 = u"ZORV_fold/TARVO_data"_s;
 
@@ -116,14 +132,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         QDir dir(tmp.path());
-        for (QChar c : present)
-            QVERIFY(dir.mkpath(QString(c)));
-        for (const QString& f : folders)
-            QVERIFY(dir.mkpath(f));
-        for (const QString& f : files) {
-            QFile file(dir.filePath(f));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(造树(dir, present, folders, files));
         // The search runs as another user (below): everything is open to it but the
         // write-protected folders.
         const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
@@ -190,15 +199,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         QDir dir(tmp.path());
-        for (QChar c : present)
-            QVERIFY(dir.mkpath(QString(c)));
-        for (const QString& f : folders)
-            QVERIFY(dir.mkpath(f));
-        for (const QString& f : files) {
-            QVERIFY(dir.mkpath(QFileInfo(dir.filePath(f)).path()));
-            QFile file(dir.filePath(f));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(造树(dir, present, folders, files));
         const auto all = [&] {
             QStringList out;
             QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);

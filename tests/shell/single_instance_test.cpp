@@ -89,6 +89,15 @@ QByteArray 读文件(const QString& path)
 
 enum class 残锁 { 被杀, 进程号已被占用, 空文件 };
 
+// A data folder "data" in base, and a plain file "blocked" there, in whose place no lock
+// folder can be made; gives the data folder.
+QString 数据与挡板(const QTemporaryDir& base)
+{
+    const QString data = base.filePath(QStringLiteral("data"));
+    QFile blocker(base.filePath(QStringLiteral("blocked")));
+    return QDir().mkpath(data) && blocker.open(QIODevice::WriteOnly) ? data : QString();
+}
+
 } // namespace
 
 class SingleInstanceTest : public QObject {
@@ -227,11 +236,8 @@ private Q_SLOTS:
         QFETCH(int, used);
         QTemporaryDir base;
         QVERIFY(base.isValid());
-        const QString data = base.filePath(u"data"_s);
-        QVERIFY(QDir().mkpath(data));
-        QFile blocker(base.filePath(u"blocked"_s));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const QString data = 数据与挡板(base);
+        QVERIFY(!data.isEmpty());
         QStringList locks;
         for (const QString& f : folders)
             locks << (f == u"data"_s ? data + u"/locks"_s : base.filePath(f));
@@ -272,11 +278,8 @@ private Q_SLOTS:
     {
         QTemporaryDir base;
         QVERIFY(base.isValid());
-        const QString data = base.filePath(u"data"_s);
-        QVERIFY(QDir().mkpath(data));
-        QFile blocker(base.filePath(u"blocked"_s));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const QString data = 数据与挡板(base);
+        QVERIFY(!data.isEmpty());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 #ifdef Q_OS_WIN
         const QString unusable = QDir::toNativeSeparators(base.filePath(u"blocked/temp"_s));
