@@ -8,10 +8,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +27,43 @@ QSize 尺寸(const QJsonValue& v)
 {
     return {v[u"width"_s].toInt(), v[u"height"_s].toInt()};
 }
+
+// An Xvfb server with one screen of the given size on a display that no other uses, for
+// as long as it lives.
+class X服务器 {
+public:
+    X服务器(int width, int height)
+    {
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        // -displayfd: the server takes the first free display and writes its number.
+        server_.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"%1x%2x24"_s.arg(width).arg(height),
+                                  u"-nolisten"_s, u"tcp"_s});
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(30000))
+            number += server_.readAllStandardOutput();
+        if (number.contains('\n'))
+            显示_ = u":"_s + QString::fromLatin1(number.trimmed());
+    }
+    ~X服务器()
+    {
+        server_.terminate();
+        server_.waitForFinished(10000);
+    }
+    X服务器(const X服务器&) = delete;
+    X服务器& operator=(const X服务器&) = delete;
+    // The display, ":N"; empty when the server did not come up.
+    const QString& 显示() const { return 显示_; }
+
+private:
+    QProcess server_;
+    QString 显示_;
+};
+
 } // namespace
 
 // The window on the screens that the program's users have, each started in a process of
-// its own (screen_probe) on an offscreen screen of that size: nothing squeezed, nothing cut.
+// its own (screen_probe) on an offscreen screen of that size, or on an Xvfb server of that
+// size: nothing squeezed, nothing cut.
 class ScreensTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -43,22 +79,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("geometry");
         QTest::addColumn<bool>("maximised");
         QTest::addColumn<int>("lines");
-        QTest::newRow("1920x1080") << 1920 << 1080 << u"1"_s << 100 << QString() << false << 8;
-        QTest::newRow("2560x1440") << 2560 << 1440 << u"1"_s << 100 << QString() << false << 8;
-        QTest::newRow("1600x900") << 1600 << 900 << u"1"_s << 100 << QString() << false << 8;
-        QTest::newRow("1536x864") << 1536 << 864 << u"1"_s << 100 << QString() << false << 8;
-        QTest::newRow("1440x900") << 1440 << 900 << u"1"_s << 100 << QString() << false << 8;
-        QTest::newRow("1366x768") << 1366 << 768 << u"1"_s << 95 << QString() << false << 8;
-        QTest::newRow("1280x800") << 1280 << 800 << u"1"_s << 60 << QString() << false << 8;
-        QTest::newRow("1280x720") << 1280 << 720 << u"1"_s << 60 << QString() << false << 6;
-        QTest::newRow("1024x768") << 1024 << 768 << u"1"_s << 60 << QString() << false << 8;
-        QTest::newRow("1920x1080 at 125 %") << 1920 << 1080 << u"1.25"_s << 100 << QString() << false << 8;
-        QTest::newRow("1920x1080 at 150 %") << 1920 << 1080 << u"1.5"_s << 60 << QString() << false << 6;
+        QTest::addColumn<bool>("xvfb"); // on an X server of that size, else offscreen
+        QTest::newRow("1920x1080") << 1920 << 1080 << u"1"_s << 100 << QString() << false << 8 << false;
+        QTest::newRow("2560x1440") << 2560 << 1440 << u"1"_s << 100 << QString() << false << 8 << false;
+        QTest::newRow("1600x900") << 1600 << 900 << u"1"_s << 100 << QString() << false << 8 << false;
+        QTest::newRow("1536x864") << 1536 << 864 << u"1"_s << 100 << QString() << false << 8 << false;
+        QTest::newRow("1440x900") << 1440 << 900 << u"1"_s << 100 << QString() << false << 8 << false;
+        QTest::newRow("1366x768") << 1366 << 768 << u"1"_s << 95 << QString() << false << 8 << false;
+        QTest::newRow("1280x800") << 1280 << 800 << u"1"_s << 60 << QString() << false << 8 << false;
+        QTest::newRow("1280x720") << 1280 << 720 << u"1"_s << 60 << QString() << false << 6 << false;
+        QTest::newRow("1024x768") << 1024 << 768 << u"1"_s << 60 << QString() << false << 8 << false;
+        QTest::newRow("1920x1080 at 125 %") << 1920 << 1080 << u"1.25"_s << 100 << QString() << false << 8 << false;
+        QTest::newRow("1920x1080 at 150 %") << 1920 << 1080 << u"1.5"_s << 60 << QString() << false << 6 << false;
         // Narrower than the content at full size: smaller fonts.
-        QTest::newRow("1024x600") << 1024 << 600 << u"1"_s << 60 << QString() << true << 4;
-        QTest::newRow("800x600") << 800 << 600 << u"1"_s << 60 << QString() << false << 6;
+        QTest::newRow("1024x600") << 1024 << 600 << u"1"_s << 60 << QString() << true << 4 << false;
+        QTest::newRow("800x600") << 800 << 600 << u"1"_s << 60 << QString() << false << 6 << false;
         // Wide and tall enough for eight lines in 60 % of the height.
-        QTest::newRow("2560x1600") << 2560 << 1600 << u"1"_s << 100 << u"2048x960+256+320"_s << false << 8;
+        QTest::newRow("2560x1600") << 2560 << 1600 << u"1"_s << 100 << u"2048x960+256+320"_s << false << 8 << false;
+        // The screens that users report, as the X11 platform shows the window (fonts, metrics
+        // and scaling of a real window system rather than the offscreen one).
+        QTest::newRow("1366x768 under Xvfb") << 1366 << 768 << u"1"_s << 95 << QString() << false << 8 << true;
+        QTest::newRow("1280x720 under Xvfb") << 1280 << 720 << u"1"_s << 60 << QString() << false << 6 << true;
+        QTest::newRow("1920x1080 under Xvfb") << 1920 << 1080 << u"1"_s << 100 << QString() << false << 8 << true;
+        QTest::newRow("1920x1080 at 150 % under Xvfb") << 1920 << 1080 << u"1.5"_s << 60 << QString() << false << 6 << true;
     }
     void window_fits_its_screen()
     {
@@ -69,12 +112,27 @@ private Q_SLOTS:
         QFETCH(QString, geometry);
         QFETCH(bool, maximised);
         QFETCH(int, lines);
+        QFETCH(bool, xvfb);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QProcess probe;
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QStringList args {QString::number(width), QString::number(height), scale, QDir::toNativeSeparators(dir.path())};
+        QStringList args {QString::number(width), QString::number(height), scale, QDir::toNativeSeparators(dir.path())};
+        std::optional<X服务器> x;
+        if (xvfb) {
+#ifndef Q_OS_LINUX
+            QSKIP("the X11 platform is tried on Linux");
+#endif
+            if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
+                QSKIP("Xvfb is not installed (scripts/install-deps installs it)");
+            x.emplace(width, height);
+            QVERIFY2(!x->显示().isEmpty(), "Xvfb did not start");
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"DISPLAY"_s, x->显示());
+            probe.setProcessEnvironment(env);
+            args << u"x11"_s;
+        }
         QVERIFY2(启动子进程(probe, QStringLiteral(SCREEN_PROBE), args), qPrintable(probe.errorString()));
         QVERIFY2(probe.waitForFinished(120000), qPrintable(probe.errorString()));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);

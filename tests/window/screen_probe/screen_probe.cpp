@@ -1,9 +1,11 @@
 // The program's window started on a screen of a given size, the way a user starts it, for
 // the screens test (tests/window/screens_test.cpp). A process of its own for each screen,
 // as the screen and Qt's scale factor are fixed when the application starts:
-//   screen_probe WIDTH HEIGHT SCALE DIR
+//   screen_probe WIDTH HEIGHT SCALE DIR [x11]
 // starts the window on an offscreen screen of WIDTH × HEIGHT device pixels under the
-// scale factor SCALE, shows it and writes what it measured into DIR/window.json.
+// scale factor SCALE, shows it and writes what it measured into DIR/window.json. With x11,
+// on the X display that $DISPLAY names instead (an Xvfb server of that size): the window
+// as the X11 platform lays it out, with its fonts and metrics.
 #include "content/welcome.h"
 #include "print/fonts.h"
 #include "shell/geometry.h"
@@ -63,8 +65,9 @@ QJsonObject 部件(QWidget* w, const QString& kind, const QString& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fputs("usage: screen_probe WIDTH HEIGHT SCALE DIR\n", stderr);
+    const bool x11 = argc == 6 && std::string(argv[5]) == "x11";
+    if (argc != 5 && !x11) {
+        std::fputs("usage: screen_probe WIDTH HEIGHT SCALE DIR [x11]\n", stderr);
         return 2;
     }
     const int width = std::stoi(argv[1]);
@@ -74,7 +77,9 @@ int main(int argc, char** argv)
     // path's drive colon would split the platform's arguments.
     if (!QDir::setCurrent(QString::fromLocal8Bit(argv[4])))
         return 3;
-    {
+    if (x11) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
         const QJsonObject config{
             {u"screens"_s, QJsonArray{QJsonObject{{u"name"_s, u"probe"_s}, {u"x"_s, 0}, {u"y"_s, 0},
                                                {u"width"_s, width}, {u"height"_s, height},
@@ -82,8 +87,8 @@ int main(int argc, char** argv)
         QFile f(QStringLiteral("screen.json"));
         if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(config).toJson()) < 0)
             return 3;
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     if (scale == "1")
         qunsetenv("QT_SCALE_FACTOR");
     else
