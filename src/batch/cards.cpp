@@ -16,9 +16,7 @@
         const 稿件 cards{plots.size(), [&plots, today, cancel](size_t i) {
                              if (cancel && cancel->load(std::memory_order_relaxed))
                                  throw 写出取消{};
-                             内存表单 form;
-                             for (int f = 0; f < 参数个数; ++f)
-                                 form.设值(第(f), plots[i].字段[static_cast<size_t>(f)]);
+                             const 内存表单 form(plots[i].字段);
                              return 打印稿之(form, plots[i].报告, today, &plots[i].推荐);
                          }};
         try {

@@ -7,7 +7,8 @@
 //  - 用量: a row per plot and product with a per-hectare figure (样品, 行号, 肥料, 每公顷用量,
 //    单位, 面积(公顷), 本地块用量), the amounts as numbers;
 //  - 汇总: per product and unit, the total for the plots whose area reads, the number of
-//    those plots, and the number of plots that recommend it without an area that reads.
+//    those plots that get an amount above 0, and the number of plots that recommend some
+//    of it without an area that reads.
 // The workbook is written to a temporary file in the output's own folder, read back with
 // the program's reader, every row of every sheet, and only then synced and renamed over the
 // output (shell/native_file.h); the system's temporary folder is never used. Until then, and
