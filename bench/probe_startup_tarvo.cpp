@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const QString back_path = 创建文件夹();
     单实例 instance(back_path, 锁文件夹());
     安装字体替代();
-    主窗口 root = 启动([&] { return back_path; });
+    主窗口 root = 启动([&] { return back_path; }, [&] { return 其他数据文件夹(back_path); });
     首次绘制 probe;
     root.窗口->findChild<QTextEdit*>(QStringLiteral("技术内容"))->installEventFilter(&probe);
     root.窗口->show();

@@ -4,8 +4,19 @@
 #include "commands/reset.h"
 #include "content/help.h"
 #include "content/topics.h"
+#include "shell/failure.h"
 
 #include <array>
+
+void 命令保存::operator()()
+{
+    try {
+        save_();
+        失败_.clear();
+    } catch (const 告知失败& e) {
+        失败_ = e.消息;
+    }
+}
 
 void 保存并显示(上下文& c, QStringView text)
 {
@@ -45,6 +56,11 @@ void 平衡施肥命令(命令上下文& c, const 命令&)
 }
 
 } // namespace
+
+bool 显示固定文本(const 命令& row)
+{
+    return row.处理 == &显示阶段 || row.处理 == &帮助命令 || row.处理 == &关于命令;
+}
 
 std::span<const 命令> 菜单命令()
 {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <span>
+#include <utility>
 
 struct 命令上下文 : 上下文 {
     // The import's open-file dialog: the chosen path, empty when cancelled.
@@ -46,9 +47,30 @@ std::span<const 命令> 菜单命令();
 // 平衡施肥 fifth.
 std::span<const 命令> 按钮命令();
 
+// The save that the window gives a command's context. A save that fails with a message for
+// the user (告知失败: a read-only or full data folder) does not end the command, which goes
+// on to show its text, so that an answer is never withheld: the message is kept, for the
+// window to show after that text, and a later save of the same command that succeeds
+// clears it (its data is then on the disk). Any other error ends the command as it would.
+class 命令保存 {
+public:
+    explicit 命令保存(std::function<void()> save) : save_(std::move(save)) {}
+    void operator()();
+    // What the command's last save said when it failed; empty when it succeeded or none ran.
+    const QString& 失败() const { return 失败_; }
+
+private:
+    std::function<void()> save_;
+    QString 失败_;
+};
+
+// Whether the command shows a fixed text of its own: the thirteen stages, the help and
+// About. Such a text prints under the command's label (print/document.h, 文本标题).
+bool 显示固定文本(const 命令& row);
+
 // The steps of the commands that show a fixed text: save the form, clear the information
-// area, append the text as body text. A save that fails (throws) ends the command before
-// the area is touched.
+// area, append the text as body text. A save that throws ends the command before the area
+// is touched (命令保存 throws nothing that the user is to read).
 void 保存并显示(上下文& c, QStringView text);
 
 // The stage handler: saves the form and shows its row's text.

@@ -138,6 +138,42 @@ QString 留存(const QString& back_path, const std::optional<QByteArray>& bytes,
     return copy;
 }
 
+// Why the backup file was not written: the replace's own words, save that a data folder
+// which is missing, or which this program may not write in, is said as such.
+QString 未写成原因(const QString& back_path, const 替换失败& e)
+{
+    if (e.步 != 替换失败::步骤::创建)
+        return e.说明();
+    const QString folder = QDir::cleanPath(QFileInfo(back_path).absoluteFilePath());
+    if (!QFileInfo(folder).isDir()) {
+        // The nearest folder above it that exists: the one in which it would be made.
+        QString above = folder;
+        while (!QFileInfo::exists(above) && QFileInfo(above).path() != above)
+            above = QFileInfo(above).path();
+        if (QFileInfo(above).isDir() && 是只读文件夹(above))
+            return QStringLiteral("数据文件夹%1不存在，也不能新建：文件夹%2是只读的").arg(路径文本(folder), 路径文本(above));
+        return QStringLiteral("数据文件夹%1不存在（%2）").arg(路径文本(folder), e.原因);
+    }
+    if (是只读文件夹(e.路径))
+        return QStringLiteral("%1%2是只读的，不能在其中新建文件（%3）")
+            .arg(QDir::cleanPath(e.路径) == folder ? QStringLiteral("数据文件夹") : QStringLiteral("文件夹"),
+                 路径文本(e.路径), e.原因);
+    return e.说明();
+}
+
+// What a failed save means for what was saved before: the file in its place is as it was.
+QString 旧数据情况(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isFile())
+        return QStringLiteral("上次保存的数据完好，刚才输入的值还没有保存。");
+    if (file.isDir())
+        return QStringLiteral("这个文件夹移走或改名之前，保存都不能完成；刚才输入的值还没有保存。");
+    if (!file.exists()) // nothing there, or a link to nothing
+        return QStringLiteral("之前没有保存过数据，刚才输入的值还没有保存。");
+    return QStringLiteral("刚才输入的值还没有保存。");
+}
+
 QString 项名(const std::vector<int>& items)
 {
     QStringList names;
@@ -193,8 +229,8 @@ void 备份(const 表单& form, const QString& back_path)
             throw 告知失败(QStringLiteral("保存失败：备份文件%1已经写好，但%2。新的值已经替换了上次保存的数据，"
                                          "可是断电或拔出磁盘之后，文件里可能仍是上次保存的数据。")
                                .arg(where, e.说明()));
-        throw 告知失败(QStringLiteral("保存失败：备份文件%1没有写成：%2。上次保存的数据完好，刚才输入的值还没有保存。")
-                           .arg(where, e.说明()));
+        throw 告知失败(QStringLiteral("保存失败：备份文件%1没有写成：%2。%3")
+                           .arg(where, 未写成原因(back_path, e), 旧数据情况(path)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "persistence/backup_start.h"
 
+#include "form/memory_form.h"
 #include "persistence/backup.h"
 #include "shell/diagnostic.h"
 #include "shell/native_file.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 bool 是残留名(QStringView name)
 {
@@ -50,4 +54,34 @@ QString 启动还原(表单& form, const QString& back_path)
     }
     诊断(QStringLiteral("还原"), message);
     return message;
+}
+
+QString 还原早先备份(表单& form, const QString& back_path, const std::function<QStringList()>& others)
+{
+    const QFileInfo here(备份文件路径(back_path));
+    if (here.exists() || here.isSymLink() || !others)
+        return {};
+    struct 找到的 {
+        QString 文件夹;
+        QDateTime 改动;
+    };
+    std::vector<找到的> found;
+    for (const QString& folder : others()) {
+        const QFileInfo file(备份文件路径(folder));
+        if (file.isFile())
+            found.push_back({folder, file.lastModified()});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const 找到的& a, const 找到的& b) { return a.改动 > b.改动; });
+    for (const 找到的& f : found) {
+        内存表单 read;
+        if (读回备份(read, f.文件夹).情况 != 还原情况::已还原)
+            continue;
+        for (const 字段描述& d : 参数表)
+            form.设值(d.字段, read.值(d.字段));
+        const QString message = QStringLiteral("上次保存的数据在%1，已恢复；以后保存到%2。")
+                                    .arg(路径文本(备份文件路径(f.文件夹)), 路径文本(备份文件路径(back_path)));
+        诊断(QStringLiteral("还原"), message);
+        return message;
+    }
+    return {};
 }

@@ -7,7 +7,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <functional>
 
 // A save writes a temporary file beside the one it replaces (shell/native_file.h): the
 // file's name, a point and six ASCII letters, "backdata.txt.kQzWbA". A save that was killed
@@ -32,6 +35,15 @@ int 清理残留(const QString& back_path, const QDateTime& now = QDateTime::cur
 // that cannot be read now is kept by the first save. Empty when there is nothing to say.
 // Never throws for what it finds in the folder.
 QString 启动还原(表单& form, const QString& back_path);
+
+// The start's search for the plot saved elsewhere: when back_path holds no backup file
+// (the folder rules chose another folder this time: a cloud client arrived, a drive came),
+// the newest backup file of the folders that `others` gives (asked only then) that
+// restores wholly is restored into the form. That file stays where it is; the next save
+// goes to back_path. Gives the message that the window shows below the welcome text (and
+// one line on stderr), "上次保存的数据在“<file>”，已恢复；以后保存到“<file>”。", or empty when
+// back_path has a file or no other folder holds one that restores wholly.
+QString 还原早先备份(表单& form, const QString& back_path, const std::function<QStringList()>& others);
 
 // The fixed words that begin the start's message.
 inline constexpr QStringView 未恢复前缀 = u"上次保存的数据未能完全恢复：";

@@ -149,27 +149,29 @@ QString 页脚(int page, int pages)
     return QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages);
 }
 
+QString 文本标题(QStringView label) { return app_name + QStringLiteral(" · ") + label.toString(); }
+
 QString 续页标题(const 打印稿& document, size_t index, size_t count)
 {
     if (document.是推荐() && !document.位置.isEmpty())
         return app_name + QStringLiteral(" · ") + document.位置 + QStringLiteral("（续）");
     if (count > 1)
         return QStringLiteral("第 %1 个地块（续）").arg(index + 1);
-    return app_name + QStringLiteral("（续）");
+    return document.标题 + QStringLiteral("（续）");
 }
 
 QString 文件标题(const 打印稿& first, size_t count)
 {
     if (!first.是推荐())
-        return app_name;
+        return first.标题;
     const QString title = app_name + QStringLiteral(" 施肥建议");
     return count == 1 && !first.位置.isEmpty() ? title + u' ' + first.位置 : title;
 }
 
-QString 建议文件名(const 表单& form, QDate date)
+QString 建议文件名(const 表单& form, QDate date, QStringView label)
 {
     const QString plot = form.值(参数::地块);
-    QString base = 已填(plot) ? 去空白(plot) : app_name;
+    QString base = !label.isEmpty() ? label.toString() : 已填(plot) ? 去空白(plot) : app_name;
     // What Windows refuses in a name (and "/" everywhere), control characters included.
     for (QChar& c : base)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"<>:\"/\\|?*").contains(c))

@@ -74,7 +74,7 @@ struct 用量表 {
 inline constexpr std::array<QStringView, 3> 用量表头{u"肥料", u"每公顷", u"本地块"};
 
 struct 打印稿 {
-    QString 标题;  // 青垄宝典
+    QString 标题;  // 青垄宝典; a text of its own command's: 文本标题 of that command's label
     QDate 当日;    // the date the document carries
     QString 日期;  // 日期：YYYY-MM-DD
     // For a recommendation whose fields the form no longer holds (an import, a value typed
@@ -112,18 +112,25 @@ struct 打印稿 {
 // "第 N 页，共 M 页".
 QString 页脚(int page, int pages);
 
+// The title of a text that a command of its own shows (a stage text, the help, About),
+// printed as its heading: "青垄宝典 · <the command's label>", e.g. "青垄宝典 · 耕地选择".
+QString 文本标题(QStringView label);
+
 // The line that begins every page of a document after its first: "青垄宝典 · <位置>（续）"
 // for a recommendation with a location; else "第 N 个地块（续）" for the N-th document of a
-// file of several (a cards file), or "青垄宝典（续）". `index` counts from 0.
+// file of several (a cards file), or the document's title and "（续）". `index` counts
+// from 0.
 QString 续页标题(const 打印稿& document, size_t index, size_t count);
 
 // The PDF file's title: "青垄宝典 施肥建议 <位置>" for a recommendation ("青垄宝典 施肥建议"
-// without a location, and for a file of several documents), "青垄宝典" for any other text.
+// without a location, and for a file of several documents), the document's title for any
+// other text.
 QString 文件标题(const 打印稿& first, size_t count);
 
-// The PDF's suggested file name: "<地块>-<YYYY-MM-DD>.pdf", or "青垄宝典-<date>.pdf" when the
-// plot name is not filled in; characters that a file name may not hold become "_".
-QString 建议文件名(const 表单& form, QDate date);
+// The PDF's suggested file name: for a text of its own command's "<label>-<YYYY-MM-DD>.pdf";
+// else "<地块>-<date>.pdf", or "青垄宝典-<date>.pdf" when the plot name is not filled in.
+// Characters that a file name may not hold become "_".
+QString 建议文件名(const 表单& form, QDate date, QStringView label = {});
 
 // A field counts as filled in when it holds more than white space and is not the
 // missing-value marker "--".

@@ -28,6 +28,23 @@ QString 本地数据文件夹(const QString& root) { return 拼接(root, {总文
 // A chosen folder must be a folder: a file of that name would make every save fail.
 bool 是文件夹(const QString& path) { return QFileInfo(path).isDir(); }
 
+// The fallback folder under the user's data location (the home folder when it is empty).
+QString 用户数据文件夹(const QString& userDataRoot)
+{
+    return 拼接(userDataRoot.isEmpty() ? QDir::homePath() : userDataRoot, {总文件夹, file_fold});
+}
+
+// A folder's path as compared with another's.
+QString 同一路径(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+#ifdef Q_OS_WIN
+    return clean.toCaseFolded();
+#else
+    return clean;
+#endif
+}
+
 // Creates the folder with its parents; true when it exists afterwards.
 bool 确保文件夹(const QString& path) { return QDir().mkpath(path) && 是文件夹(path); }
 
@@ -86,8 +103,7 @@ QString 创建文件夹(const 驱动器表& drives, const QString& userDataRoot)
 
     // Nothing on the drives. If even this folder cannot be made, the path is still given:
     // the save then fails on its own, and the commands that do not save keep working.
-    const QString base = userDataRoot.isEmpty() ? QDir::homePath() : userDataRoot;
-    const QString fallback = 拼接(base, {总文件夹, file_fold});
+    const QString fallback = 用户数据文件夹(userDataRoot);
     确保文件夹(fallback);
     return fallback;
 }
@@ -95,4 +111,25 @@ QString 创建文件夹(const 驱动器表& drives, const QString& userDataRoot)
 QString 创建文件夹()
 {
     return 创建文件夹(系统驱动器表(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+QStringList 其他数据文件夹(const 驱动器表& drives, const QString& userDataRoot, const QString& chosen)
+{
+    QStringList candidates;
+    for (const char16_t letter : disc_list)
+        if (const std::optional<QString> root = drives.根(QChar(letter)))
+            candidates << 云数据文件夹(*root) << 本地数据文件夹(*root);
+    candidates << 用户数据文件夹(userDataRoot);
+    const QString self = 同一路径(chosen);
+    QStringList out;
+    for (const QString& folder : candidates)
+        if (是文件夹(folder) && 同一路径(folder) != self)
+            out << folder;
+    return out;
+}
+
+QStringList 其他数据文件夹(const QString& chosen)
+{
+    return 其他数据文件夹(系统驱动器表(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                          chosen);
 }

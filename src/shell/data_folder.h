@@ -15,6 +15,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -49,3 +50,10 @@ QString 创建文件夹(const 驱动器表& drives, const QString& userDataRoot)
 
 // The search at start-up: the machine's drives, and the user's generic data location.
 QString 创建文件夹();
+
+// The folders that the search may have chosen on another day, before drives or a cloud
+// root came or went: on each present drive the cloud data folder, then the local data
+// folder, then the user's fallback folder; those that exist, without `chosen`, in that
+// order. Nothing is created.
+QStringList 其他数据文件夹(const 驱动器表& drives, const QString& userDataRoot, const QString& chosen);
+QStringList 其他数据文件夹(const QString& chosen);

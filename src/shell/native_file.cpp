@@ -382,6 +382,27 @@ void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode
 
 QString 改名不覆盖(const QString& from, const QString& to) { return 改名(from, to, 替换方式::不覆盖); }
 
+bool 是只读文件夹(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    // A folder opened for adding files, which the folder's permissions and a write-protected
+    // medium refuse; nothing is made.
+    const HANDLE h = CreateFileW(宽(folder).c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    const DWORD code = GetLastError();
+    return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
+#else
+    // As the effective (file-system) user, as an open would be checked.
+    if (::faccessat(AT_FDCWD, 字节(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+#endif
+}
+
 读出 读普通文件(const QString& path, qint64 limit)
 {
     读出 out{读出::结果::不能读, {}, 0, {}, {}};

@@ -107,6 +107,10 @@ void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode
 // another program holds from). Empty when done, else the system's reason in Chinese.
 QString 改名不覆盖(const QString& from, const QString& to);
 
+// Whether an existing folder refuses new files to this program: it may not write in it
+// (permissions), or the folder is on a read-only file system or a write-protected medium.
+bool 是只读文件夹(const QString& folder);
+
 // What 读普通文件 found.
 struct 读出 {
     enum class 结果 {

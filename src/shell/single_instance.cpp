@@ -38,16 +38,23 @@ QString 锁错误原因(QLockFile::LockError error)
 
 } // namespace
 
-QString 锁文件夹()
+QStringList 锁文件夹()
 {
 #ifdef Q_OS_WIN
-    const QString base = QDir::tempPath();
+    const QString first = QDir::tempPath();
+    // %LOCALAPPDATA%, as the data folder's fallback finds it.
+    const QString second = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 #else
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
+    QString first = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (first.isEmpty())
+        first = QDir::tempPath();
+    const QString second = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
 #endif
-    return base + QLatin1Char('/') + app_abbr;
+    QStringList out;
+    for (const QString& base : {first, second})
+        if (!base.isEmpty())
+            out << base + QLatin1Char('/') + app_abbr;
+    return out;
 }
 
 QString 实例键(const QString& dataFolder)
@@ -63,33 +70,62 @@ QString 实例键(const QString& dataFolder)
     return QString::fromLatin1(hash.toHex().left(32));
 }
 
-单实例::单实例(const QString& dataFolder, const QString& lockFolder, std::chrono::milliseconds answerTime)
-    : 锁文件夹_(lockFolder), 键_(实例键(dataFolder)), 数据文件夹_(dataFolder)
+namespace {
+// Whether path is folder or lies inside it.
+bool 在其中(const QString& path, const QString& folder)
 {
-    const QString 照常启动 = QStringLiteral("：照常启动，但再次启动时发现不了数据文件夹%1上已经打开的窗口")
-                                 .arg(路径文本(dataFolder));
-    if (!QDir().mkpath(lockFolder)) {
-        const QString reason = 上次错误原因();
-        诊断(诊断处, QStringLiteral("不能创建存放锁文件的文件夹%1（%2）").arg(路径文本(lockFolder), reason) + 照常启动);
-        return;
-    }
-    锁_ = std::make_unique<QLockFile>(lockFolder + QLatin1Char('/') + 键_ + QStringLiteral(".lock"));
-    // A lock is stale by its process alone, never by its age: the program runs for days.
-    锁_->setStaleLockTime(0);
-    if (取锁()) {
-        情况_ = 实例情况::首个;
-        监视请求();
-        return;
-    }
-    if (锁_->error() != QLockFile::LockFailedError) {
-        诊断(诊断处, QStringLiteral("不能创建锁文件%1（%2）").arg(路径文本(锁_->fileName()), 锁错误原因(锁_->error()))
-                        + 照常启动);
+    const auto clean = [](const QString& p) {
+        const QFileInfo info(p);
+        QString c = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+#ifdef Q_OS_WIN
+        c = c.toCaseFolded();
+#endif
+        return c;
+    };
+    const QString p = clean(path), f = clean(folder);
+    return p == f || p.startsWith(f.endsWith(u'/') ? f : f + u'/');
+}
+} // namespace
+
+单实例::单实例(const QString& dataFolder, const QStringList& lockFolders, std::chrono::milliseconds answerTime)
+    : 键_(实例键(dataFolder)), 数据文件夹_(dataFolder)
+{
+    // Why each folder took no lock.
+    QStringList why;
+    for (const QString& folder : lockFolders) {
+        if (在其中(folder, dataFolder)) {
+            why << QStringLiteral("%1在数据文件夹里").arg(路径文本(folder));
+            continue;
+        }
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+            const QString reason = 上次错误原因();
+            why << QStringLiteral("不能创建文件夹%1（%2）").arg(路径文本(folder), reason);
+            continue;
+        }
+        锁_ = std::make_unique<QLockFile>(folder + QLatin1Char('/') + 键_ + QStringLiteral(".lock"));
+        // A lock is stale by its process alone, never by its age: the program runs for days.
+        锁_->setStaleLockTime(0);
+        if (取锁()) {
+            锁文件夹_ = folder;
+            情况_ = 实例情况::首个;
+            监视请求();
+            return;
+        }
+        if (锁_->error() == QLockFile::LockFailedError) {
+            锁文件夹_ = folder;
+            情况_ = 请求唤起(answerTime);
+            if (情况_ == 实例情况::首个)
+                监视请求();
+            return;
+        }
+        why << QStringLiteral("不能创建锁文件%1（%2）").arg(路径文本(锁_->fileName()), 锁错误原因(锁_->error()));
         锁_.reset();
-        return;
     }
-    情况_ = 请求唤起(answerTime);
-    if (情况_ == 实例情况::首个)
-        监视请求();
+    const QString reasons = why.join(QStringLiteral("；"));
+    诊断(诊断处, reasons + QStringLiteral("：照常启动，但再次启动时发现不了数据文件夹%1上已经打开的窗口").arg(路径文本(dataFolder)));
+    无锁说明_ = QStringLiteral("没有地方存放标记这个窗口的锁文件（%1），所以在数据文件夹%2上再次启动%3时，"
+                               "会再打开一个窗口，两个窗口会互相覆盖保存的数据。请只开这一个窗口。")
+                    .arg(reasons, 路径文本(dataFolder), app_name);
 }
 
 单实例::~单实例() = default;

@@ -17,11 +17,14 @@
 // A lock never outlives its program's claim: a lock whose process has ended (crash, power
 // cut, killed) is taken over at once; one whose process id now belongs to another running
 // program, or which was left empty, is taken over once nobody answers the request (the lock
-// file can only be removed when no process holds it open). A lock that cannot be made at
-// all (the lock folder not writable) does not stop the start: it is said on stderr and the
-// program runs without one.
+// file can only be removed when no process holds it open). Where the lock folder cannot be
+// made or takes no lock (a read-only or missing runtime folder, a broken %TEMP%), the next
+// folder of 锁文件夹 serves, in the same order for every start; one inside the data folder
+// is never used. Only when no folder takes a lock does the program run without one, and
+// says so on stderr and in its window.
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -37,9 +40,11 @@ enum class 实例情况 {
     无锁,   // no lock could be made (said on stderr): the program starts anyway
 };
 
-// The user's local folder for the locks: the temporary folder on Windows (%TEMP%, never
-// roaming), the runtime folder elsewhere ($XDG_RUNTIME_DIR, per user, emptied at boot).
-QString 锁文件夹();
+// The user's local folders for the locks, in the order tried: the temporary folder on
+// Windows (%TEMP%, never roaming), the runtime folder elsewhere ($XDG_RUNTIME_DIR, per
+// user, emptied at boot); then the user's local application data (%LOCALAPPDATA%\TARVO),
+// elsewhere the cache folder (~/.cache/TARVO).
+QStringList 锁文件夹();
 
 // The name of a data folder's lock and requests: the same for every spelling of the folder
 // (relative, with "..", a trailing separator, other letter case on Windows).
@@ -47,15 +52,19 @@ QString 实例键(const QString& dataFolder);
 
 class 单实例 {
 public:
-    // Takes dataFolder's lock in lockFolder (created when missing). When another program
-    // holds it, asks that one to show its window and waits for its answer at most answerTime.
-    单实例(const QString& dataFolder, const QString& lockFolder,
+    // Takes dataFolder's lock in the first of lockFolders (each created when missing) that
+    // takes one. When another program holds it, asks that one to show its window and waits
+    // for its answer at most answerTime.
+    单实例(const QString& dataFolder, const QStringList& lockFolders,
            std::chrono::milliseconds answerTime = std::chrono::seconds(5));
     ~单实例();
     单实例(const 单实例&) = delete;
     单实例& operator=(const 单实例&) = delete;
 
     实例情况 情况() const { return 情况_; }
+    // For 无锁: what the user must know, in Chinese: which folders took no lock and why,
+    // and that a second start on the data folder will open a second window.
+    const QString& 无锁说明() const { return 无锁说明_; }
 
     // For 首个: onRequest runs on the event loop whenever a later start on the same data
     // folder asks for the window (requests that came while this program was starting are
@@ -72,6 +81,7 @@ private:
     QString 键_;
     QString 数据文件夹_;
     实例情况 情况_ = 实例情况::无锁;
+    QString 无锁说明_;
     std::unique_ptr<QLockFile> 锁_;
     std::unique_ptr<QFileSystemWatcher> 监视_;
     std::function<void()> 唤起_;

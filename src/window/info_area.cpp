@@ -170,10 +170,15 @@ void 信息区::附言(const QString& text, 附言类 kind, const QString& owner
     if (!follows)
         清空();
     const int noteStart = follows ? document()->characterCount() - 1 : -1;
+    const quint64 before = 写次数_;
     if (follows)
         追加(QStringLiteral("\n\n"), 标签::无);
     追加着色(text, QColor(QString::fromLatin1(kind == 附言类::失败 ? "red" : "blue")));
-    // A note in the banner's place is the area's text (正文), but still the owner's.
+    // A note below a command's text leaves that text as it was: its writes are not the
+    // text's (正文写次数). A note in the banner's place is the area's text (正文), but still
+    // the owner's.
+    if (follows)
+        附言写次数_ += 写次数_ - before;
     附言起点_ = noteStart;
     附言主_ = owner;
 }
@@ -200,6 +205,12 @@ bool 信息区::运行(const QString& handler, const std::function<void()>& body
         if (how == 失败时::附于其后)
             附言主_ = handler;
     });
+}
+
+void 信息区::显示开头()
+{
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 QString 信息区::正文() const

@@ -20,12 +20,16 @@ public:
     void 一次写入(const std::function<void()>& body);
 
     // Appends text in the body font in red, what the user must read, and shows it: the
-    // view scrolls to it.
+    // view scrolls to it. 追加着色 does so in another colour.
     void 追加红字(const QString& text);
+    void 追加着色(const QString& text, const QColor& colour);
 
     // How many times the area has been cleared or written to since it was made (what the
     // user types into it is not counted).
     quint64 写次数() const { return 写次数_; }
+    // The same without the writes of notes that followed a command's text (附言): it changes
+    // only when what a command wrote changes.
+    quint64 正文写次数() const { return 写次数_ - 附言写次数_; }
     // The banner is drawn (the size-change handler says so after drawing it); the area shows
     // it until the next write (or when it has never been written to).
     void 已画横幅() { 横幅后写次数_ = 写次数_; }
@@ -57,6 +61,8 @@ public:
     const QString& 附言主() const { return 附言主_; }
     // The area's text without the note: what a command wrote.
     QString 正文() const;
+    // The view at the area's beginning, the cursor there.
+    void 显示开头();
 
     // Gives all text written with tag1, the red text among it, tag1's present font; its
     // colours stay. For a change of tag1's font that is to reach the text already shown.
@@ -92,6 +98,6 @@ private:
     quint64 写次数_ = 0;
     int 附言起点_ = -1; // where the note begins, -1 for none
     QString 附言主_;
-    void 追加着色(const QString& text, const QColor& colour);
+    quint64 附言写次数_ = 0; // the writes of notes that followed a command's text
     quint64 横幅后写次数_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "shell/single_instance.h"
 #include "shell/system_error.h"
 #include "window/qt_translations.h"
+#include "window/main_form.h"
 #include "window/startup.h"
 
 #include <QApplication>
@@ -35,7 +36,9 @@ int main(int argc, char** argv)
     }
     安装字体替代();
     安装Qt译文();
-    主窗口 root = 启动([&] { return back_path; });
+    主窗口 root = 启动([&] { return back_path; }, [&] { return 其他数据文件夹(back_path); });
+    if (instance.情况() == 实例情况::无锁)
+        root.界面->加启动消息(instance.无锁说明(), 主界面::启动消息种类::警示);
     instance.接收唤起([window = root.窗口.get()] { 唤起窗口(window); });
     root.窗口->show();
     return app.exec();

@@ -5,6 +5,7 @@
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
 #include "content/welcome.h"
+#include "shell/diagnostic.h"
 #include "shell/guard.h"
 #include "window/batch_dialog.h"
 #include "window/print_commands.h"
@@ -132,6 +133,7 @@ struct 框架布局 {
     创建界面元素();
     打印_ = new 打印命令(*this, 技术内容_, master_);
     打印_->显示着的推荐 = [this] { return 显示着的推荐(); };
+    打印_->显示着的文本名 = [this] { return 显示着的文本名(); };
     批量_ = new 批量命令(技术内容_, *打印_, master_);
 }
 
@@ -170,11 +172,26 @@ void 主界面::创建界面元素()
 
 }
 
-void 主界面::还原()
+void 主界面::还原(const std::function<QStringList()>& 其他数据文件夹)
 {
     // Leftovers of cut-short saves are cleared away first; a missing or damaged backup file
     // leaves the start values, and what the start found is kept for the welcome text.
-    守护(QStringLiteral("还原"), [this] { 启动消息_ = 启动还原(*this, back_path_); });
+    守护(QStringLiteral("还原"), [&] {
+        if (const QString failed = 启动还原(*this, back_path_); !failed.isEmpty())
+            加启动消息(failed, 启动消息种类::警示);
+        else if (const QString found = 还原早先备份(*this, back_path_, 其他数据文件夹); !found.isEmpty())
+            加启动消息(found, 启动消息种类::提示);
+    });
+}
+
+void 主界面::加启动消息(const QString& text, 启动消息种类 kind) { 启动消息_.emplace_back(text, kind); }
+
+QString 主界面::启动消息() const
+{
+    QStringList texts;
+    for (const auto& [text, kind] : 启动消息_)
+        texts << text;
+    return texts.join(QStringLiteral("\n\n"));
 }
 
 void 主界面::建参数框(QWidget* central)
@@ -349,32 +366,52 @@ int 主界面::自然宽() const
     return std::max(内容最小尺寸(master_->centralWidget()).width(), mainmenubar_->sizeHint().width());
 }
 
-int 主界面::自然高(int width)
+内容高度 主界面::自然高(int width)
 {
     // The body font that the information area will take at this width.
     const int textWidth = width - 技术内容_->视口外框().width();
     const QFont body = 字体(u"宋体", 选宽度档(textWidth).正文字号, false);
-    技术内容_->setMinimumHeight(std::min(技术内容_->行高(body, 4), 技术内容_->maximumHeight()));
+    const int least = std::min(技术内容_->行高(body, 最少行数), 技术内容_->maximumHeight());
+    技术内容_->setMinimumHeight(least);
     mainmenubar_->ensurePolished();
-    return mainmenubar_->sizeHint().height() + 内容最小尺寸(master_->centralWidget()).height();
+    const int total = mainmenubar_->sizeHint().height() + 内容最小尺寸(master_->centralWidget()).height();
+    return {total - least + 技术内容_->行高(body, 0), QFontMetrics(body).lineSpacing()};
 }
 
 void 主界面::执行(const 命令& c)
 {
-    技术内容_->运行(
-        c.处理名.toString(),
-        [this, &c] {
-            命令上下文 context{{*this, [this] { 备份(*this, back_path_); }},
+    const QString handler = c.处理名.toString();
+    命令保存 save([this] { 备份(*this, back_path_); });
+    const quint64 since = 技术内容_->写次数();
+    const bool done = 技术内容_->运行(
+        handler,
+        [this, &c, &save] {
+            命令上下文 context{{*this, std::ref(save)},
                                [this] { return 选择导入文件(); },
                                [this] { master_->close(); },
                                [this](const 推荐结果& r) {
                                    上次推荐_ = r;
-                                   推荐写次数_ = 技术内容_->写次数();
+                                   推荐写次数_ = 技术内容_->正文写次数();
                                },
                                [this, &c](const QString& notice) { 已导入(c.处理名.toString(), notice); }};
             c.处理(context, c);
         },
         c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换);
+    if (done && 显示固定文本(c)) {
+        文本名_ = c.标签.toString();
+        文本名写次数_ = 技术内容_->正文写次数();
+    }
+    // What the command's last save said, when it failed, follows what the command showed,
+    // which shows from its beginning as any command's text does. Every command that saves
+    // writes the area anew, so a later save that succeeds never leaves the message beside
+    // its text.
+    if (!save.失败().isEmpty()) {
+        诊断(handler, save.失败());
+        const bool wrote = 技术内容_->写次数() != since;
+        技术内容_->告知(save.失败(), since, 信息区::失败时::附于其后);
+        if (wrote)
+            技术内容_->显示开头();
+    }
 }
 
 void 主界面::已导入(const QString& handler, const QString& notice)
@@ -389,9 +426,14 @@ void 主界面::已导入(const QString& handler, const QString& notice)
 
 std::optional<推荐结果> 主界面::显示着的推荐() const
 {
-    if (上次推荐_ && 技术内容_->写次数() == 推荐写次数_)
+    if (上次推荐_ && 技术内容_->正文写次数() == 推荐写次数_)
         return 上次推荐_;
     return std::nullopt;
+}
+
+QString 主界面::显示着的文本名() const
+{
+    return !文本名_.isEmpty() && 技术内容_->正文写次数() == 文本名写次数_ ? 文本名_ : QString();
 }
 
 QString 主界面::选择导入文件()
@@ -480,11 +522,12 @@ void 主界面::resize(int w)
         追加(centred, 标签::tag2);
         追加(QStringLiteral("\n"), 标签::无);
         追加(welcome_text2_, 标签::tag1);
-        if (启动消息随横幅_ && !启动消息_.isEmpty())
-            追加(QStringLiteral("\n\n"), 标签::无);
     });
-    // Laid out by now, so that the view can go to it.
-    if (启动消息随横幅_ && !启动消息_.isEmpty())
-        技术内容_->追加红字(启动消息_);
+    // Laid out by now, so that the view can go to them.
+    if (启动消息随横幅_)
+        for (const auto& [text, kind] : 启动消息_) {
+            追加(QStringLiteral("\n\n"), 标签::无);
+            技术内容_->追加着色(text, QColor(kind == 启动消息种类::警示 ? QStringLiteral("red") : QStringLiteral("green")));
+        }
     技术内容_->已画横幅();
 }

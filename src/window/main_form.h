@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "form/form_port.h"
+#include "shell/geometry.h"
 #include "window/info_area.h"
 
 #include <QFrame>
@@ -30,8 +31,15 @@ public:
 
     // Restores the last saved values from the backup file in back_path (start-up does, once,
     // before the window shows); a failed restore leaves the start values and is told below
-    // the welcome text.
-    void 还原();
+    // the welcome text. When back_path holds no backup file, the newest one of the folders
+    // that 其他数据文件夹 gives (asked only then) is restored, and that is told there.
+    void 还原(const std::function<QStringList()>& 其他数据文件夹 = {});
+
+    // A message of the start below the welcome text, after those before it: in red what
+    // went wrong, in green what the user should know. It shows with every banner until a
+    // command writes.
+    enum class 启动消息种类 { 警示, 提示 };
+    void 加启动消息(const QString& text, 启动消息种类 kind);
 
     // The form port.
     QString 值(参数 field) const override;
@@ -63,11 +71,12 @@ public:
 
     // The window's natural size with the current fonts: the least client width at which
     // every stage button, caption, the heading and the menu bar show their whole text
-    // (entries down to their own minimum), and the client height with every row at its size
-    // hint and the information area four body lines high, for a window `width` wide. The
-    // latter also sets the area's minimum height to those four lines.
+    // (entries down to their own minimum), and for a window `width` wide the client height
+    // with every row at its size hint and the information area without text, and the height
+    // of one of its body lines. The latter also sets the area's minimum height to 最少行数
+    // body lines.
     int 自然宽() const;
-    int 自然高(int width);
+    内容高度 自然高(int width);
 
     QWidget* 输入框(参数 field) const { return 输入_[static_cast<size_t>(序号(field))]; }
     信息区* 技术内容() const { return 技术内容_; }
@@ -76,11 +85,15 @@ public:
     // "批量施肥建议…" of the information area and the .xlsx files dropped on it.
     批量命令* 批量() const { return 批量_; }
     const QString& welcome_text2() const { return welcome_text2_; }
-    // What the start's restore had to say (empty when the last saved values came back whole).
-    const QString& 启动消息() const { return 启动消息_; }
+    // What the start had to say below the welcome text, the messages joined by an empty line
+    // (empty when the last saved values came back whole from back_path).
+    QString 启动消息() const;
     // What the recommendation that the area shows recommended: the last run's, while
-    // nothing has written to the area since it wrote its report.
+    // nothing but a note below it has been written to the area since it wrote its report.
     std::optional<推荐结果> 显示着的推荐() const;
+    // The label of the command whose fixed text the area shows (a stage, 帮助, 关于), while
+    // nothing but a note below it has been written since; empty otherwise.
+    QString 显示着的文本名() const;
 
 private:
     void 创建界面元素();
@@ -101,9 +114,11 @@ private:
     QMenuBar* mainmenubar_ = nullptr;
     信息区* 技术内容_ = nullptr;
     QString welcome_text2_;
-    QString 启动消息_;
+    std::vector<std::pair<QString, 启动消息种类>> 启动消息_;
     std::optional<推荐结果> 上次推荐_;
     quint64 推荐写次数_ = 0;
+    QString 文本名_;
+    quint64 文本名写次数_ = 0;
     // The start's message goes with the banner until a command has written.
     bool 启动消息随横幅_ = true;
     // Where the last file picked for an import lies; empty before the first in this run.

@@ -118,13 +118,22 @@ QMenu* 打印命令::建菜单(const QPoint& documentPosition)
     return menu;
 }
 
+QString 打印命令::文本名() const { return 显示着的文本名 ? 显示着的文本名() : QString(); }
+
+void 打印命令::题名(打印稿& document) const
+{
+    if (const QString label = 文本名(); !label.isEmpty() && !document.是推荐())
+        document.标题 = 文本标题(label);
+}
+
 void 打印命令::打印()
 {
     area_->运行(QStringLiteral("打印"), [this] {
         const std::optional<推荐结果> shown = 显示着的推荐 ? 显示着的推荐() : std::nullopt;
-        const 打印稿 document = 打印稿之(form_, area_->正文(), 今天(), shown ? &*shown : nullptr);
+        打印稿 document = 打印稿之(form_, area_->正文(), 今天(), shown ? &*shown : nullptr);
+        题名(document);
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(app_name);
+        printer.setDocName(文件标题(document, 1));
         设A4(printer);
         if (!选择打印机(printer))
             return;
@@ -154,9 +163,11 @@ void 打印命令::导出PDF()
     area_->运行(QStringLiteral("导出PDF"), [this] {
         const QDate date = 今天();
         const std::optional<推荐结果> shown = 显示着的推荐 ? 显示着的推荐() : std::nullopt;
-        const 打印稿 document = 打印稿之(form_, area_->正文(), date, shown ? &*shown : nullptr);
-        // A recommendation's file is named after the plot it was worked out for.
-        const QString name = shown ? 建议文件名(内存表单(shown->字段), date) : 建议文件名(form_, date);
+        打印稿 document = 打印稿之(form_, area_->正文(), date, shown ? &*shown : nullptr);
+        题名(document);
+        // A recommendation's file is named after the plot it was worked out for, a text of a
+        // command's own after that command.
+        const QString name = shown ? 建议文件名(内存表单(shown->字段), date) : 建议文件名(form_, date, 文本名());
         const QString path = 选择PDF文件(QDir(文档文件夹()).filePath(name));
         if (path.isEmpty())
             return;

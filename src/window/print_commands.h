@@ -26,6 +26,7 @@ class QPoint;
 class QPrinter;
 class QWidget;
 class 信息区;
+struct 打印稿;
 
 class 打印命令 final : public QObject {
 public:
@@ -52,6 +53,9 @@ public:
     // What the recommendation that the area shows recommended, none when the area shows
     // something else (the main form knows).
     std::function<std::optional<推荐结果>()> 显示着的推荐;
+    // The label of the command whose fixed text the area shows (a stage text, the help,
+    // About), empty for anything else: the page is titled by it.
+    std::function<QString()> 显示着的文本名;
     // The date the document carries.
     std::function<QDate()> 今天;
 
@@ -60,6 +64,9 @@ protected:
 
 private:
     void 弹出(const QPoint& viewportPosition);
+    // The label of the text shown, and the document titled by it.
+    QString 文本名() const;
+    void 题名(打印稿& document) const;
 
     表单& form_;
     信息区* area_;

@@ -11,7 +11,7 @@
 
 #include <utility>
 
-主窗口 启动(const std::function<QString()>& 找数据文件夹)
+主窗口 启动(const std::function<QString()>& 找数据文件夹, const std::function<QStringList()>& 其他数据文件夹)
 {
     auto window = std::make_unique<QMainWindow>();
     // Sizes in device-independent pixels: under a scaled display (Windows at 125 %, 150 %,
@@ -21,7 +21,7 @@
     const QRect available = screen ? screen->availableGeometry() : s;
     const QString back_path = 找数据文件夹();
     auto* form = new 主界面(window.get(), back_path);
-    form->还原();
+    form->还原(其他数据文件夹);
     window->setWindowTitle(app_name);
 
     // The frame that the window system puts around the client area, known once the
@@ -48,6 +48,9 @@
         form->自然高(a.几何.宽); // the information area's minimum for the chosen width
     window->resize(a.几何.宽, a.几何.高);
     window->move(s.x() + a.几何.x, s.y() + a.几何.y);
+    // Shown maximised; restored, it takes the size above.
+    if (a.最大化)
+        window->setWindowState(Qt::WindowMaximized);
     return {std::move(window), form};
 }
 

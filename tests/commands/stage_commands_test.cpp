@@ -80,6 +80,7 @@ private Q_SLOTS:
         QStringList shown, texts;
         for (const 命令& c : 按钮命令()) {
             QCOMPARE(c.处理 == &显示阶段, c.标签 != u"平衡施肥");
+            QCOMPARE(显示固定文本(c), c.处理 == &显示阶段);
             if (c.处理 == &显示阶段)
                 shown << c.文本.toString();
         }
@@ -89,16 +90,19 @@ private Q_SLOTS:
     }
 
     // The menu bar's commands in order, with the handlers they run; the import and exit
-    // leave the information area as it is.
+    // leave the information area as it is; the help and About show fixed texts.
     void menu()
     {
-        QStringList labels, names, keep;
+        QStringList labels, names, keep, fixed;
         for (const 命令& c : 菜单命令()) {
             labels << c.标签.toString();
             names << c.处理名.toString();
             if (c.保留信息)
                 keep << c.标签.toString();
+            if (显示固定文本(c))
+                fixed << c.标签.toString();
         }
+        QCOMPARE(fixed, (QStringList {u"帮助"_s, u"关于"_s}));
         QCOMPARE(labels, (QStringList {u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s}));
         QCOMPARE(names, (QStringList {u"InputDataFile"_s, u"恢复"_s, u"helptext"_s, u"about"_s, u"退出"_s}));
         QCOMPARE(keep, (QStringList {u"导入耕地参数"_s, u"退出"_s}));
@@ -256,6 +260,50 @@ private Q_SLOTS:
             QCOMPARE(form.信息(), u"旧的内容"_s);
             QCOMPARE(form.片段()[0].second, 标签::tag2);
         }
+    }
+
+    // Through the window's save a failed save ends no command: every stage shows its text
+    // and 平衡施肥 its report; the last failed save's message is kept, and a save that
+    // succeeds after it clears it. An error that is not for the user still ends the command.
+    void failed_save_withholds_no_answer()
+    {
+        int failing = 0; // the saves still to fail
+        int saves = 0;
+        内存表单 form;
+        命令保存 save([&] {
+            ++saves;
+            if (failing > 0) {
+                --failing;
+                throw 告知失败(u"保存失败：第%1次"_s.arg(saves));
+            }
+        });
+        命令上下文 c = 上下文于(form, std::ref(save));
+        for (const 命令& row : 按钮命令()) {
+            form.清空();
+            saves = 0;
+            failing = 4;
+            row.处理(c, row);
+            if (row.处理 == &显示阶段) {
+                QCOMPARE(form.信息(), row.文本.toString());
+                QCOMPARE(save.失败(), u"保存失败：第1次"_s);
+            } else {
+                QVERIFY2(form.信息().contains(u"建议按下列肥料种类和用量施用："_s), qPrintable(form.信息()));
+                QCOMPARE(saves, 4);
+                QCOMPARE(save.失败(), u"保存失败：第4次"_s);
+            }
+        }
+        // 平衡施肥 whose first save fails and whose later ones succeed: nothing to say.
+        saves = 0;
+        failing = 1;
+        按标签(u"平衡施肥"_s)->处理(c, *按标签(u"平衡施肥"_s));
+        QCOMPARE(saves, 4);
+        QCOMPARE(save.失败(), QString());
+
+        命令保存 broken([] { throw 失败("not for the user"); });
+        命令上下文 b = 上下文于(form, std::ref(broken));
+        form.清空();
+        QVERIFY_THROWS_EXCEPTION(失败, 按钮命令()[0].处理(b, 按钮命令()[0]));
+        QCOMPARE(form.信息(), QString());
     }
 };
 

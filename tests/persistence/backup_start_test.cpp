@@ -25,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -525,6 +527,70 @@ private Q_SLOTS:
         备份(form, dir.path());
         QCOMPARE(文件夹内容(dir.path()), QStringList{u"backdata.txt"_s});
         QCOMPARE(lines.行().size(), said.isEmpty() ? 0 : 1);
+    }
+
+    // The data folder chosen anew holds no backup file: the newest of the other folders'
+    // files that restores wholly comes back (a damaged newer one is passed over), it is
+    // said where it was and where the next save goes, and the file stays where it lies.
+    void earlier_backup_found_in_another_folder_data()
+    {
+        QTest::addColumn<QList<int>>("ages");     // seconds, per other folder; -1 no file, -2 damaged
+        QTest::addColumn<bool>("chosenHasFile"); // the chosen folder has one itself
+        QTest::addColumn<int>("restored");        // the folder restored from, -1 none
+        QTest::newRow("one folder with the plot") << QList<int>{-1, 3600} << false << 1;
+        QTest::newRow("the newest of two") << QList<int>{7200, 60} << false << 1;
+        QTest::newRow("the newest of two, listed first") << QList<int>{60, 7200} << false << 0;
+        QTest::newRow("a damaged newer file is passed over") << QList<int>{7200, -2} << false << 0;
+        QTest::newRow("only damaged files: the start values, nothing said") << QList<int>{-2} << false << -1;
+        QTest::newRow("no file anywhere") << QList<int>{-1, -1} << false << -1;
+        QTest::newRow("the chosen folder has its own: no other is read") << QList<int>{60} << true << -1;
+    }
+    void earlier_backup_found_in_another_folder()
+    {
+        QFETCH(QList<int>, ages);
+        QFETCH(bool, chosenHasFile);
+        QFETCH(int, restored);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString chosen = dir.filePath(u"chosen"_s);
+        QVERIFY(QDir().mkpath(chosen));
+        const 内存表单 own = 填满(u"own"_s);
+        if (chosenHasFile)
+            备份(own, chosen);
+        QStringList others;
+        std::vector<QByteArray> files;
+        for (qsizetype i = 0; i < ages.size(); ++i) {
+            others << dir.filePath(u"other%1"_s.arg(i));
+            QVERIFY(QDir().mkpath(others.last()));
+            const QByteArray bytes = ages[i] == -2 ? QByteArray("[\"cut") : 编码备份(填满(u"plot%1"_s.arg(i)));
+            files.push_back(bytes);
+            if (ages[i] != -1)
+                QVERIFY(写旧文件(备份文件路径(others.last()), bytes, std::max(ages[i], 1)));
+        }
+        int asked = 0;
+        诊断截获 lines;
+        内存表单 form;
+        const QString message = 还原早先备份(form, chosen, [&] {
+            ++asked;
+            return others;
+        });
+        QCOMPARE(asked, chosenHasFile ? 0 : 1);
+        if (restored < 0) {
+            QCOMPARE(message, QString());
+            QCOMPARE(编码备份(form), 编码备份(内存表单()));
+            QCOMPARE(lines.行().size(), 0);
+        } else {
+            QCOMPARE(message, u"上次保存的数据在%1，已恢复；以后保存到%2。"_s.arg(路径文本(备份文件路径(others[restored])),
+                                                                             路径文本(备份文件路径(chosen))));
+            QCOMPARE(编码备份(form), files[static_cast<size_t>(restored)]);
+            QCOMPARE(lines.行(), QStringList{u"TARVO: 还原: "_s + message});
+        }
+        // The next save goes to the chosen folder; the other files stay as they were.
+        备份(form, chosen);
+        QCOMPARE(读文件(备份文件路径(chosen)), 编码备份(form));
+        for (qsizetype i = 0; i < ages.size(); ++i)
+            if (ages[i] != -1)
+                QCOMPARE(读文件(备份文件路径(others[i])), files[static_cast<size_t>(i)]);
     }
 };
 

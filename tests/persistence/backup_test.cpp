@@ -56,7 +56,7 @@ QByteArray 行(const std::map<int, QByteArray>& changes = {}, qsizetype n = 参�
 
 
 
-enum class 故障 { 文件夹, 断链, 无文件夹, 只读, 限长, 满盘 };
+enum class 故障 { 文件夹, 断链, 无文件夹, 只读上级, 只读, 限长, 满盘 };
 
 // The save in a process under a file-size limit of 100 bytes, which makes the write fail
 // part-way; its message. skip says why this system cannot run it.
@@ -441,33 +441,51 @@ private Q_SLOTS:
         }
     }
 
-    // Every failed save is told in the window's words: what failed, where, the system's
-    // reason, and that the last saved plot is whole; what was in the file's place stays.
+    // Every failed save is told in the window's words: what failed, where, the real reason,
+    // and what became of the data saved before (whole where a backup file was there, none
+    // where there was none); what was in the file's place stays.
     void save_failure_is_told_data()
     {
         QTest::addColumn<故障>("fault");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder named backdata.txt") << 故障::文件夹 << u"这是一个文件夹，不是文件"_s;
-        QTest::newRow("a link into a folder that is gone") << 故障::断链 << u"文件或文件夹不存在"_s;
+        QTest::addColumn<bool>("savedBefore");
+        QTest::addColumn<QString>("reason"); // %1: the data folder, %2: the folder above it
+        QTest::addColumn<QString>("after");
+        const QString 完好 = u"上次保存的数据完好，刚才输入的值还没有保存。"_s;
+        const QString 没有 = u"之前没有保存过数据，刚才输入的值还没有保存。"_s;
+        QTest::newRow("a folder named backdata.txt")
+            << 故障::文件夹 << false << u"（这是一个文件夹，不是文件）"_s
+            << u"这个文件夹移走或改名之前，保存都不能完成；刚才输入的值还没有保存。"_s;
+        QTest::newRow("a link into a folder that is gone") << 故障::断链 << false << u"（文件或文件夹不存在）"_s << 没有;
 #ifdef Q_OS_WIN
-        QTest::newRow("no data folder") << 故障::无文件夹 << Windows错误原因(3); // ERROR_PATH_NOT_FOUND
+        const QString 不存在 = Windows错误原因(3); // ERROR_PATH_NOT_FOUND
 #else
-        QTest::newRow("no data folder") << 故障::无文件夹 << u"文件或文件夹不存在"_s;
+        const QString 不存在 = u"文件或文件夹不存在"_s;
 #endif
-        QTest::newRow("a read-only data folder") << 故障::只读 << u"没有访问权限"_s;
-        QTest::newRow("the file-size limit") << 故障::限长 << u"文件太大"_s;
-        QTest::newRow("a full disk") << 故障::满盘 << u"磁盘空间不足"_s;
+        QTest::newRow("no data folder") << 故障::无文件夹 << false << u"数据文件夹%1不存在（"_s + 不存在 + u"）"_s << 没有;
+        QTest::newRow("no data folder, and the folder above it read-only")
+            << 故障::只读上级 << false << u"数据文件夹%1不存在，也不能新建：文件夹%2是只读的。"_s << 没有;
+        QTest::newRow("a read-only data folder")
+            << 故障::只读 << true << u"数据文件夹%1是只读的，不能在其中新建文件（没有访问权限）"_s << 完好;
+        QTest::newRow("a read-only data folder, never saved in")
+            << 故障::只读 << false << u"数据文件夹%1是只读的，不能在其中新建文件（没有访问权限）"_s << 没有;
+        QTest::newRow("the file-size limit") << 故障::限长 << true << u"（文件太大）"_s << 完好;
+        QTest::newRow("a full disk") << 故障::满盘 << true << u"（磁盘空间不足）"_s << 完好;
     }
     void save_failure_is_told()
     {
         QFETCH(故障, fault);
+        QFETCH(bool, savedBefore);
         QFETCH(QString, reason);
+        QFETCH(QString, after);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
-        const QString folder = tmp.path() + u"/data"_s;
+        const QString above = tmp.path() + u"/above"_s;
+        const QString folder = above + u"/data"_s;
         const QString file = 备份文件路径(folder);
         const 内存表单 old = 填满(u"old"_s);
-        if (fault != 故障::无文件夹)
+        if (fault == 故障::无文件夹 || fault == 故障::只读上级)
+            QVERIFY(QDir().mkpath(above));
+        else
             QVERIFY(QDir().mkpath(folder));
         if (fault == 故障::文件夹) {
             QVERIFY(QDir(folder).mkdir(u"backdata.txt"_s));
@@ -476,7 +494,7 @@ private Q_SLOTS:
             QSKIP("making a symbolic link needs a privilege that Windows gives administrators only");
 #endif
             QVERIFY(QFile::link(tmp.path() + u"/gone/backdata.txt"_s, file));
-        } else if (fault != 故障::无文件夹) {
+        } else if (savedBefore && fault != 故障::满盘) {
             备份(old, folder);
         }
         const 内存表单 form;
@@ -489,19 +507,21 @@ private Q_SLOTS:
             }
         };
         switch (fault) {
-        case 故障::只读: {
+        case 故障::只读:
+        case 故障::只读上级: {
+            const QString locked = fault == 故障::只读 ? folder : above;
             const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
             QVERIFY(QFile::setPermissions(tmp.path(), 只读 | QFile::WriteOwner));
-            QVERIFY(QFile::setPermissions(folder, 只读));
+            QVERIFY(QFile::setPermissions(locked, 只读));
             {
                 无特权 guard;
                 if (!guard.权限生效()) {
-                    QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
+                    QFile::setPermissions(locked, 只读 | QFile::WriteOwner);
                     QSKIP("file permissions do not bind here");
                 }
                 保存();
             }
-            QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
+            QFile::setPermissions(locked, 只读 | QFile::WriteOwner);
             break;
         }
         case 故障::限长:
@@ -515,18 +535,25 @@ private Q_SLOTS:
         default: 保存(); break;
         }
         QVERIFY2(said.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(file))), qPrintable(said));
-        QVERIFY2(said.contains(u"（%1）"_s.arg(reason)), qPrintable(said));
-        QVERIFY2(said.endsWith(u"。上次保存的数据完好，刚才输入的值还没有保存。"_s), qPrintable(said));
+        reason.replace(u"%1"_s, 路径文本(folder)).replace(u"%2"_s, 路径文本(above));
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QVERIFY2(said.endsWith(u"。"_s + after), qPrintable(said));
         switch (fault) {
         case 故障::文件夹: QVERIFY(QFileInfo(file).isDir()); break;
         case 故障::断链: QVERIFY(QFileInfo(file).isSymLink() && !QFileInfo::exists(file)); break;
-        case 故障::无文件夹: QVERIFY(!QFileInfo::exists(folder)); break;
+        case 故障::无文件夹:
+        case 故障::只读上级: QVERIFY(!QFileInfo::exists(folder)); break;
         case 故障::满盘: break; // checked where the small disk was
-        default: QCOMPARE(读文件(file), 编码备份(old));
+        default:
+            if (savedBefore)
+                QCOMPARE(读文件(file), 编码备份(old));
+            else
+                QVERIFY(!QFileInfo::exists(file));
         }
         if (QFileInfo(folder).isDir() && fault != 故障::满盘)
             QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                     QStringList{u"backdata.txt"_s});
+                     savedBefore || fault == 故障::文件夹 || fault == 故障::断链 ? QStringList{u"backdata.txt"_s}
+                                                                               : QStringList());
     }
 
     // A click whose save fails ends there: nothing new is shown but the message.

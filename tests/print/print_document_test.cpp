@@ -163,20 +163,24 @@ private Q_SLOTS:
     void suggested_file_name_data()
     {
         QTest::addColumn<QString>("plot");
+        QTest::addColumn<QString>("label"); // of the command whose text is shown
         QTest::addColumn<QString>("name");
-        QTest::newRow("空") << QString() << u"青垄宝典-2026-05-01.pdf"_s;
-        QTest::newRow("缺失标记") << u"--"_s << u"青垄宝典-2026-05-01.pdf"_s;
-        QTest::newRow("空白") << u"  "_s << u"青垄宝典-2026-05-01.pdf"_s;
-        QTest::newRow("地块名") << u" 东坡3号 "_s << u"东坡3号-2026-05-01.pdf"_s;
-        QTest::newRow("不能用的字符") << u"a<b>c:d\"e/f\\g|h?i*j\tk"_s << u"a_b_c_d_e_f_g_h_i_j_k-2026-05-01.pdf"_s;
-        QTest::newRow("全角字符照用") << u"东坡：3号／北"_s << u"东坡：3号／北-2026-05-01.pdf"_s;
+        QTest::newRow("空") << QString() << QString() << u"青垄宝典-2026-05-01.pdf"_s;
+        QTest::newRow("缺失标记") << u"--"_s << QString() << u"青垄宝典-2026-05-01.pdf"_s;
+        QTest::newRow("空白") << u"  "_s << QString() << u"青垄宝典-2026-05-01.pdf"_s;
+        QTest::newRow("地块名") << u" 东坡3号 "_s << QString() << u"东坡3号-2026-05-01.pdf"_s;
+        QTest::newRow("不能用的字符") << u"a<b>c:d\"e/f\\g|h?i*j\tk"_s << QString() << u"a_b_c_d_e_f_g_h_i_j_k-2026-05-01.pdf"_s;
+        QTest::newRow("全角字符照用") << u"东坡：3号／北"_s << QString() << u"东坡：3号／北-2026-05-01.pdf"_s;
+        QTest::newRow("阶段文本，不论地块") << u"东坡3号"_s << u"种植密度和方式"_s << u"种植密度和方式-2026-05-01.pdf"_s;
+        QTest::newRow("帮助") << QString() << u"帮助"_s << u"帮助-2026-05-01.pdf"_s;
     }
     void suggested_file_name()
     {
         QFETCH(QString, plot);
+        QFETCH(QString, label);
         内存表单 form;
         form.设值(参数::地块, plot);
-        QTEST(建议文件名(form, QDate(2026, 5, 1)), "name");
+        QTEST(建议文件名(form, QDate(2026, 5, 1), label), "name");
     }
 
     // The document reads the form and the text and changes neither.
@@ -361,31 +365,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<字段值>("fields");
         QTest::addColumn<bool>("recommendation");
+        QTest::addColumn<QString>("label"); // of the command whose text it is
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("continuation");
         QTest::addColumn<QString>("title");
         const 字段值 place{{参数::省, u"山东省"_s}, {参数::村, u"东岭村"_s}, {参数::地块, u"一组"_s}};
-        QTest::newRow("推荐，有位置") << place << true << 0 << 1 << u"青垄宝典 · 山东省 东岭村 一组（续）"_s
+        QTest::newRow("推荐，有位置") << place << true << QString() << 0 << 1 << u"青垄宝典 · 山东省 东岭村 一组（续）"_s
                                       << u"青垄宝典 施肥建议 山东省 东岭村 一组"_s;
-        QTest::newRow("推荐，无位置") << 字段值{} << true << 0 << 1 << u"青垄宝典（续）"_s << u"青垄宝典 施肥建议"_s;
-        QTest::newRow("卡片文件第三张，无位置") << 字段值{} << true << 2 << 50 << u"第 3 个地块（续）"_s
+        QTest::newRow("推荐，无位置") << 字段值{} << true << QString() << 0 << 1 << u"青垄宝典（续）"_s << u"青垄宝典 施肥建议"_s;
+        QTest::newRow("卡片文件第三张，无位置") << 字段值{} << true << QString() << 2 << 50 << u"第 3 个地块（续）"_s
                                                 << u"青垄宝典 施肥建议"_s;
-        QTest::newRow("卡片文件，有位置") << place << true << 2 << 50 << u"青垄宝典 · 山东省 东岭村 一组（续）"_s
+        QTest::newRow("卡片文件，有位置") << place << true << QString() << 2 << 50 << u"青垄宝典 · 山东省 东岭村 一组（续）"_s
                                           << u"青垄宝典 施肥建议"_s;
-        // A stage text, the help or a message is no card of the plot.
-        QTest::newRow("帮助，有位置") << place << false << 0 << 1 << u"青垄宝典（续）"_s << u"青垄宝典"_s;
+        // A stage text, the help or a message is no card of the plot: it goes by its title.
+        QTest::newRow("消息，有位置") << place << false << QString() << 0 << 1 << u"青垄宝典（续）"_s << u"青垄宝典"_s;
+        QTest::newRow("帮助，有位置") << place << false << u"帮助"_s << 0 << 1 << u"青垄宝典 · 帮助（续）"_s << u"青垄宝典 · 帮助"_s;
     }
     void continuation_and_file_title()
     {
         QFETCH(字段值, fields);
         QFETCH(bool, recommendation);
+        QFETCH(QString, label);
         QFETCH(int, index);
         QFETCH(int, count);
         const 内存表单 form = 表单之(fields);
         推荐结果 result;
         result.字段 = 字段快照(form);
-        const 打印稿 d = 打印稿之(form, u"文本"_s, QDate(2026, 5, 1), recommendation ? &result : nullptr);
+        打印稿 d = 打印稿之(form, u"文本"_s, QDate(2026, 5, 1), recommendation ? &result : nullptr);
+        QCOMPARE(d.标题, u"青垄宝典"_s);
+        if (!label.isEmpty())
+            d.标题 = 文本标题(label);
         QTEST(续页标题(d, static_cast<size_t>(index), static_cast<size_t>(count)), "continuation");
         QTEST(文件标题(d, static_cast<size_t>(count)), "title");
     }

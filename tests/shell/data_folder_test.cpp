@@ -35,6 +35,22 @@ private:
 };
 
 
+// The drive roots of the letters present (folders named by the letter), the folders and
+// the plain files, below dir.
+bool 造树(const QDir& dir, const QString& present, const QStringList& folders, const QStringList& files)
+{
+    bool ok = true;
+    for (QChar c : present)
+        ok = ok && dir.mkpath(QString(c));
+    for (const QString& f : folders)
+        ok = ok && dir.mkpath(f);
+    for (const QString& f : files) {
+        QFile file(dir.filePath(f));
+        ok = ok && dir.mkpath(QFileInfo(file.fileName()).path()) && file.open(QIODevice::WriteOnly);
+    }
+    return ok;
+}
+
 const QString 云 = u"WPS Cloud Files/ZORV_fold/TARVO_data"_s;
 const QString 本地 = u"ZORV_fold/TARVO_data"_s;
 
@@ -116,14 +132,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         QDir dir(tmp.path());
-        for (QChar c : present)
-            QVERIFY(dir.mkpath(QString(c)));
-        for (const QString& f : folders)
-            QVERIFY(dir.mkpath(f));
-        for (const QString& f : files) {
-            QFile file(dir.filePath(f));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(造树(dir, present, folders, files));
         // The search runs as another user (below): everything is open to it but the
         // write-protected folders.
         const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
@@ -154,6 +163,58 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(dir.filePath(c)), qPrintable(c));
         for (const QString& a : absent)
             QVERIFY2(!QFileInfo::exists(dir.filePath(a)), qPrintable(a));
+    }
+
+    // The folders where the plot may have been saved before: every existing cloud and local
+    // data folder of the present drives, in drive order, then the user's folder; not the
+    // chosen one, not a file of such a name, not a drive that is absent; nothing made.
+    void other_folders_data()
+    {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("a cloud root came to D: the local folders and the user's")
+            << u"DE"_s << QStringList{u"D/"_s + 本地, u"D/"_s + 云, u"E/"_s + 本地, u"user/"_s + 本地} << QStringList()
+            << u"D/"_s + 云 << QStringList{u"D/"_s + 本地, u"E/"_s + 本地, u"user/"_s + 本地};
+        QTest::newRow("drive G came: E's folder") << u"DEG"_s << QStringList{u"E/"_s + 本地, u"G/"_s + 本地}
+                                                  << QStringList() << u"G/"_s + 本地 << QStringList{u"E/"_s + 本地};
+        QTest::newRow("every drive's cloud folder before its local one")
+            << u"DE"_s << QStringList{u"D/"_s + 本地, u"E/"_s + 云, u"E/"_s + 本地, u"D/"_s + 云} << QStringList()
+            << u"E/"_s + 本地 << QStringList{u"D/"_s + 云, u"D/"_s + 本地, u"E/"_s + 云};
+        QTest::newRow("an absent drive's folders are not looked at, nor a file")
+            << u"E"_s << QStringList{u"D/"_s + 本地, u"E/"_s + 云} << QStringList{u"E/"_s + 本地}
+            << u"E/"_s + 云 << QStringList();
+        QTest::newRow("no drives: the user's folder is the chosen one")
+            << QString() << QStringList{u"user/"_s + 本地} << QStringList() << u"user/"_s + 本地 << QStringList();
+    }
+    void other_folders()
+    {
+        QFETCH(QString, present);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, files);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, others);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QDir dir(tmp.path());
+        QVERIFY(造树(dir, present, folders, files));
+        const auto all = [&] {
+            QStringList out;
+            QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                out << it.next();
+            out.sort();
+            return out;
+        };
+        const QStringList before = all();
+        QStringList expected;
+        for (const QString& o : others)
+            expected << QDir::toNativeSeparators(dir.filePath(o));
+        const 测试驱动器 drives(dir.path(), present);
+        QCOMPARE(其他数据文件夹(drives, dir.filePath(u"user"_s), QDir::toNativeSeparators(dir.filePath(chosen))), expected);
+        QCOMPARE(all(), before);
     }
 
     void system_without_drive_letters_uses_user_data_location()

@@ -51,59 +51,80 @@ private Q_SLOTS:
         QCOMPARE(几何文本(计算几何(sw, sh)), geometry);
     }
 
-    // The window's rule against content of a known natural size: nw × nh at 100 %, both
-    // shrinking in proportion to the font factor; a window at least tallFrom wide needs
-    // tallH instead of nh (a larger body font in the information area).
+    // The window's rule against content of a known natural size: nw × nh at 100 % with the
+    // information area at four lines of `line` px, both shrinking in proportion to the font
+    // factor; a window at least tallFrom wide needs tallH instead of nh (a larger body font in
+    // the information area).
     void arrangement_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QSize>("natural");
+        QTest::addColumn<int>("line");
         QTest::addColumn<int>("tallFrom");
         QTest::addColumn<int>("tallH");
         QTest::addColumn<QString>("geometry");
         QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("maximised");
         QTest::addColumn<QList<int>>("asked");
         const QMargins none;
         const QMargins windows(8, 31, 8, 8);
         const int never = 1 << 20;
         QTest::newRow("1920x1080: the content fits the specified size")
-            << QSize(1920, 1080) << QRect(0, 0, 1920, 1080) << none << QSize(1400, 600) << never << 0
-            << u"1536x648+192+216"_s << 100 << QList<int>{100};
+            << QSize(1920, 1080) << QRect(0, 0, 1920, 1080) << none << QSize(1400, 600) << 0 << never << 0
+            << u"1536x648+192+216"_s << 100 << false << QList<int>{100};
         QTest::newRow("1920x1080, taskbar and frame: still the specified size")
-            << QSize(1920, 1080) << QRect(0, 0, 1920, 1040) << windows << QSize(1400, 600) << never << 0
-            << u"1536x648+192+216"_s << 100 << QList<int>{100};
+            << QSize(1920, 1080) << QRect(0, 0, 1920, 1040) << windows << QSize(1400, 600) << 0 << never << 0
+            << u"1536x648+192+216"_s << 100 << false << QList<int>{100};
+        QTest::newRow("1920x1080: eight lines of the area make it taller than 60 %")
+            << QSize(1920, 1080) << QRect(0, 0, 1920, 1040) << windows << QSize(1400, 600) << 30 << never << 0
+            << u"1536x720+192+180"_s << 100 << false << QList<int>{100};
         QTest::newRow("1600x900: wider than 80 %, taller than 60 %")
-            << QSize(1600, 900) << QRect(0, 0, 1600, 900) << none << QSize(1400, 600) << never << 0
-            << u"1400x600+100+150"_s << 100 << QList<int>{100};
+            << QSize(1600, 900) << QRect(0, 0, 1600, 900) << none << QSize(1400, 600) << 0 << never << 0
+            << u"1400x600+100+150"_s << 100 << false << QList<int>{100};
         QTest::newRow("1600x900: one dimension grows, the other stays")
-            << QSize(1600, 900) << QRect(0, 0, 1600, 900) << none << QSize(1000, 700) << never << 0
-            << u"1280x700+160+100"_s << 100 << QList<int>{100};
+            << QSize(1600, 900) << QRect(0, 0, 1600, 900) << none << QSize(1000, 700) << 0 << never << 0
+            << u"1280x700+160+100"_s << 100 << false << QList<int>{100};
         QTest::newRow("1600x1000: the height for the grown width")
-            << QSize(1600, 1000) << QRect(0, 0, 1600, 1000) << none << QSize(1500, 600) << 1500 << 700
-            << u"1500x700+50+150"_s << 100 << QList<int>{100};
+            << QSize(1600, 1000) << QRect(0, 0, 1600, 1000) << none << QSize(1500, 600) << 0 << 1500 << 700
+            << u"1500x700+50+150"_s << 100 << false << QList<int>{100};
         QTest::newRow("1366x768: 95 % is the largest that fits")
-            << QSize(1366, 768) << QRect(0, 0, 1366, 768) << none << QSize(1400, 600) << never << 0
-            << u"1330x570+18+99"_s << 95 << QList<int>{100, 95};
+            << QSize(1366, 768) << QRect(0, 0, 1366, 768) << none << QSize(1400, 600) << 0 << never << 0
+            << u"1330x570+18+99"_s << 95 << false << QList<int>{100, 95};
         QTest::newRow("1366x768 exactly wide enough at 100 %")
-            << QSize(1366, 768) << QRect(0, 0, 1366, 768) << none << QSize(1366, 768) << never << 0
-            << u"1366x768+0+0"_s << 100 << QList<int>{100};
+            << QSize(1366, 768) << QRect(0, 0, 1366, 768) << none << QSize(1366, 768) << 0 << never << 0
+            << u"1366x768+0+0"_s << 100 << false << QList<int>{100};
+        QTest::newRow("1366x768, taskbar and frame: eight lines, centred, kept above the taskbar")
+            << QSize(1366, 768) << QRect(0, 0, 1366, 728) << windows << QSize(1100, 560) << 22 << never << 0
+            << u"1100x648+133+41"_s << 100 << false << QList<int>{100};
+        QTest::newRow("1366x768, taskbar and frame: room for six lines, not eight: the available height")
+            << QSize(1366, 768) << QRect(0, 0, 1366, 728) << windows << QSize(1100, 640) << 22 << never << 0
+            << u"1100x689+133+0"_s << 100 << false << QList<int>{100};
+        QTest::newRow("1280x720, taskbar and frame: fewer than six lines: maximised, fonts as they are")
+            << QSize(1280, 720) << QRect(0, 0, 1280, 680) << windows << QSize(1100, 620) << 22 << never << 0
+            << u"1100x641+90+0"_s << 100 << true << QList<int>{100};
         QTest::newRow("1024x768: 70 %")
-            << QSize(1024, 768) << QRect(0, 0, 1024, 768) << none << QSize(1400, 600) << never << 0
-            << u"980x460+22+154"_s << 70 << QList<int>{100, 70, 75};
+            << QSize(1024, 768) << QRect(0, 0, 1024, 768) << none << QSize(1400, 600) << 0 << never << 0
+            << u"980x460+22+154"_s << 70 << false << QList<int>{100, 70, 75};
+        QTest::newRow("1024x768: 70 %, the eight lines at that factor")
+            << QSize(1024, 768) << QRect(0, 0, 1024, 768) << none << QSize(1400, 600) << 40 << never << 0
+            << u"980x532+22+118"_s << 70 << false << QList<int>{100, 70, 75};
         QTest::newRow("1280x720, taskbar and frame: kept inside the available part")
-            << QSize(1280, 720) << QRect(0, 0, 1280, 680) << windows << QSize(1400, 700) << never << 0
-            << u"1260x630+4+11"_s << 90 << QList<int>{100, 90, 95};
+            << QSize(1280, 720) << QRect(0, 0, 1280, 680) << windows << QSize(1400, 700) << 0 << never << 0
+            << u"1260x630+4+11"_s << 90 << false << QList<int>{100, 90, 95};
         QTest::newRow("taskbar on the left and on top")
-            << QSize(1280, 720) << QRect(60, 40, 1220, 680) << none << QSize(1200, 680) << never << 0
-            << u"1200x680+60+40"_s << 100 << QList<int>{100};
+            << QSize(1280, 720) << QRect(60, 40, 1220, 680) << none << QSize(1200, 680) << 0 << never << 0
+            << u"1200x680+60+40"_s << 100 << false << QList<int>{100};
         QTest::newRow("the height alone does not fit at 100 %")
-            << QSize(1280, 800) << QRect(0, 0, 1280, 800) << none << QSize(1000, 840) << never << 0
-            << u"1024x798+128+1"_s << 95 << QList<int>{100, 95};
-        QTest::newRow("800x600: too small even at 60 %, the whole available room")
-            << QSize(800, 600) << QRect(0, 0, 800, 560) << none << QSize(1400, 700) << never << 0
-            << u"800x560+0+0"_s << 60 << QList<int>{100, 60};
+            << QSize(1280, 800) << QRect(0, 0, 1280, 800) << none << QSize(1000, 840) << 0 << never << 0
+            << u"1024x798+128+1"_s << 95 << false << QList<int>{100, 95};
+        QTest::newRow("800x600: too narrow even at 60 %, the whole available room")
+            << QSize(800, 600) << QRect(0, 0, 800, 560) << none << QSize(1400, 700) << 0 << never << 0
+            << u"800x560+0+0"_s << 60 << false << QList<int>{100, 60};
+        QTest::newRow("800x600: too small even at 60 %, fewer than six lines: maximised")
+            << QSize(800, 600) << QRect(0, 0, 800, 560) << none << QSize(1400, 1000) << 20 << never << 0
+            << u"800x560+0+0"_s << 60 << true << QList<int>{100, 60};
     }
     void arrangement()
     {
@@ -111,10 +132,12 @@ private Q_SLOTS:
         QFETCH(QRect, available);
         QFETCH(QMargins, frame);
         QFETCH(QSize, natural);
+        QFETCH(int, line);
         QFETCH(int, tallFrom);
         QFETCH(int, tallH);
         QFETCH(QString, geometry);
         QFETCH(int, percent);
+        QFETCH(bool, maximised);
         QFETCH(QList<int>, asked);
         QList<int> widths;
         QList<int> heights;
@@ -125,12 +148,14 @@ private Q_SLOTS:
             },
             [&](int p, int width) {
                 heights << p;
-                return (width >= tallFrom ? tallH : natural.height()) * p / 100;
+                const int four = width >= tallFrom ? tallH : natural.height();
+                return 内容高度{(four - 最少行数 * line) * p / 100, line * p / 100};
             },
         };
         const 窗口安排 a = 安排窗口(screen, available, frame, content);
         QCOMPARE(几何文本(a.几何), geometry);
         QCOMPARE(a.字体百分比, percent);
+        QCOMPARE(a.最大化, maximised);
         QCOMPARE(widths, asked);
         QCOMPARE(heights, asked);
         // Frame and all inside the available part.
@@ -151,7 +176,8 @@ private Q_SLOTS:
                         int measures = 0;
                         const auto w = [&](int p) { return margin + textW * p / 100; };
                         const auto h = [&](int p) { return margin / 2 + textH * p / 100; };
-                        const 内容量尺 content{[&](int p) { ++measures; return w(p); }, [&](int p, int) { return h(p); }};
+                        const 内容量尺 content{[&](int p) { ++measures; return w(p); },
+                                               [&](int p, int) { return 内容高度{h(p), 0}; }};
                         const QRect room(QPoint(0, 0), screen);
                         const 窗口安排 a = 安排窗口(screen, room, QMargins(), content);
                         int expected = 最小字体百分比;

@@ -66,25 +66,33 @@ private Q_SLOTS:
         // the width that gives.
         const int naturalW = form->自然宽();
         const int width = std::min(std::max(specified.宽, naturalW), room.width());
-        QCOMPARE(window->width(), width);
-        QCOMPARE(window->height(), std::min(std::max(specified.高, form->自然高(width)), room.height()));
+        // A maximised window keeps the size it takes when restored.
+        const QSize size = window->isMaximized() ? window->normalGeometry().size() : window->size();
+        QCOMPARE(size.width(), width);
+        const 内容高度 natural = form->自然高(width);
+        QCOMPARE(size.height(), std::min(std::max(specified.高, natural.高(自然行数)), room.height()));
+        QCOMPARE(window->isMaximized(), natural.高(最大化行数) > room.height());
         // A larger factor would not fit; the window's own comes back.
         if (percent < 最大字体百分比) {
             form->设字体百分比(percent + 字体百分比步长);
             const int largerW = form->自然宽();
             const bool fits = largerW <= room.width()
-                && form->自然高(std::min(std::max(specified.宽, largerW), room.width())) <= room.height();
+                && form->自然高(std::min(std::max(specified.宽, largerW), room.width())).高(最少行数) <= room.height();
             form->设字体百分比(percent);
             form->自然高(width);
             QVERIFY2(!fits, qPrintable(u"the fonts fit at %1 %"_s.arg(percent + 字体百分比步长)));
         }
 
-        // The place: centred on the screen, then kept inside the available part.
-        const QSize outer = window->size().grownBy(margins);
-        const int x = screen.x() + (screen.width() - window->width()) / 2;
-        const int y = screen.y() + (screen.height() - window->height()) / 2;
-        QCOMPARE(frame.x(), std::clamp(x, available.left(), available.left() + available.width() - outer.width()));
-        QCOMPARE(frame.y(), std::clamp(y, available.top(), available.top() + available.height() - outer.height()));
+        // The place (restored, for a maximised window): centred on the screen, then kept
+        // inside the available part.
+        const QSize outer = size.grownBy(margins);
+        const QPoint placed = window->isMaximized()
+            ? window->normalGeometry().topLeft() - QPoint(margins.left(), margins.top())
+            : frame.topLeft();
+        const int x = screen.x() + (screen.width() - size.width()) / 2;
+        const int y = screen.y() + (screen.height() - size.height()) / 2;
+        QCOMPARE(placed.x(), std::clamp(x, available.left(), available.left() + available.width() - outer.width()));
+        QCOMPARE(placed.y(), std::clamp(y, available.top(), available.top() + available.height() - outer.height()));
     }
 
     void fields_show_their_start_values()

@@ -4,6 +4,7 @@
 #include "print/fonts.h"
 #include "print/pdf_checks.h"
 #include "print/print_render.h"
+#include "support/pdf_reader.h"
 #include "shell/system_error.h"
 #include "support/files.h"
 #include "support/test_main.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -295,6 +297,70 @@ private Q_SLOTS:
         const 打印稿 d = 打印稿之(*w_.界面(), shown, QDate(2026, 5, 1), &*result);
         QVERIFY(d.平衡 && d.用量);
         核对PDF文本(text, d, 1);
+    }
+
+    // A text that a command of its own shows prints under that command's label: the page's
+    // heading, the continuation line and the PDF's title "青垄宝典 · <label>", and the file
+    // proposed as "<label>-<date>.pdf"; a recommendation keeps its plot's title and name, and
+    // any other text (the reset's welcome text) the program's.
+    void texts_are_titled_by_their_command_data()
+    {
+        QTest::addColumn<QString>("command"); // a button, else a menu command
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("耕地选择") << u"耕地选择"_s << u"青垄宝典 · 耕地选择"_s << u"耕地选择-2026-05-01.pdf"_s;
+        QTest::newRow("品种和种子选择") << u"品种和种子选择"_s << u"青垄宝典 · 品种和种子选择"_s
+                                        << u"品种和种子选择-2026-05-01.pdf"_s;
+        QTest::newRow("科学干燥") << u"科学干燥"_s << u"青垄宝典 · 科学干燥"_s << u"科学干燥-2026-05-01.pdf"_s;
+        QTest::newRow("帮助") << u"帮助"_s << u"青垄宝典 · 帮助"_s << u"帮助-2026-05-01.pdf"_s;
+        QTest::newRow("关于") << u"关于"_s << u"青垄宝典 · 关于"_s << u"关于-2026-05-01.pdf"_s;
+        QTest::newRow("平衡施肥") << u"平衡施肥"_s << u"青垄宝典 施肥建议 东坡3号"_s << u"东坡3号-2026-05-01.pdf"_s;
+        QTest::newRow("恢复到初始值") << u"恢复到初始值"_s << u"青垄宝典"_s << u"东坡3号-2026-05-01.pdf"_s;
+    }
+    void texts_are_titled_by_their_command()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        启动程序();
+        const bool button = w_.窗口()->findChild<QPushButton*>(command) != nullptr;
+        if (command != u"恢复到初始值"_s)
+            w_.键入(参数::地块, u"东坡3号"_s);
+        if (button)
+            w_.点击(command);
+        else
+            w_.执行(command);
+        if (command == u"恢复到初始值"_s) // the plot typed after the reset, which clears it
+            w_.键入(参数::地块, u"东坡3号"_s);
+        QString suggested;
+        const QString path = w_.文件(u"文本.pdf"_s);
+        打印命令& commands = *w_.界面()->打印();
+        commands.选择PDF文件 = [&](const QString& s) {
+            suggested = s;
+            return path;
+        };
+        commands.导出PDF();
+        QCOMPARE(QFileInfo(suggested).fileName(), file);
+        const std::optional<PDF读出> pdf = 读PDF(读文件(path));
+        QVERIFY(pdf);
+        QCOMPARE(pdf->标题, title);
+        const std::optional<推荐结果> shown = w_.界面()->显示着的推荐();
+        QCOMPARE(shown.has_value(), command == u"平衡施肥"_s);
+        打印稿 d = 打印稿之(*w_.界面(), w_.信息(), QDate(2026, 5, 1), shown ? &*shown : nullptr);
+        if (!d.是推荐())
+            d.标题 = title;
+        核对文字(pdf->页, {d}, "the window's PDF");
+
+        // Printed, the job bears the same title.
+        QString job;
+        commands.选择打印机 = [&](QPrinter& printer) {
+            job = printer.docName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(w_.文件(u"打印.pdf"_s));
+            return true;
+        };
+        commands.打印();
+        QCOMPARE(job, title);
     }
 
     // A card is of the plot it was worked out for. After 导入耕地参数 of another plot, and

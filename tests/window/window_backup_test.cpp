@@ -7,6 +7,7 @@
 #include "shell/diagnostic.h"
 #include "shell/system_error.h"
 #include "support/files.h"
+#include "support/forms.h"
 #include "support/random_form.h"
 #include "support/test_main.h"
 #include "window/info_area.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -152,6 +154,41 @@ private Q_SLOTS:
         area->clear();
         w_.窗口()->resize(w_.窗口()->width() - 300, w_.窗口()->height());
         QTRY_COMPARE(area->toPlainText(), banner(area->viewport()->width()));
+    }
+
+    // The data folder chosen anew (a cloud client arrived) holds no backup file: the plot
+    // saved in the old folder comes back, and green below the welcome text says where it
+    // was and where it goes now; the first save goes to the new folder, the old file stays.
+    void plot_saved_elsewhere_comes_back()
+    {
+        QTemporaryDir old;
+        QVERIFY(old.isValid());
+        const 内存表单 plot = 填满(u"东坡"_s);
+        备份(plot, old.path());
+        const QByteArray saved = 编码备份(plot);
+        const QString chosen = w_.文件(u"WPS Cloud Files/ZORV_fold/TARVO_data"_s);
+        QVERIFY(QDir().mkpath(chosen));
+        诊断截获 lines;
+        w_.启动程序([&] { return chosen; }, [&] { return QStringList{old.path()}; });
+        QCOMPARE(编码备份(*w_.界面()), saved);
+        const QString message = u"上次保存的数据在%1，已恢复；以后保存到%2。"_s.arg(路径文本(备份文件路径(old.path())),
+                                                                                 路径文本(备份文件路径(chosen)));
+        QCOMPARE(w_.界面()->启动消息(), message);
+        QCOMPARE(lines.行(), QStringList{u"TARVO: 还原: "_s + message});
+        信息区* area = w_.界面()->技术内容();
+        QCOMPARE(area->toPlainText(), u"\n"_s + 居中(横幅(), 选宽度档(area->viewport()->width()).字段宽) + u"\n"_s + 欢迎文本()
+                                          + u"\n\n"_s + message);
+        const QTextBlock last = area->document()->lastBlock();
+        QCOMPARE(last.begin().fragment().charFormat().foreground().color(), QColor(u"green"_s));
+
+        w_.点击(u"耕地选择"_s);
+        QCOMPARE(读文件(备份文件路径(chosen)), saved);
+        QCOMPARE(读文件(备份文件路径(old.path())), saved);
+        w_.关闭();
+        // Next time the new folder's own file is read, and nothing is said.
+        w_.启动程序([&] { return chosen; }, [&] { return QStringList{old.path()}; });
+        QCOMPARE(w_.界面()->启动消息(), QString());
+        QCOMPARE(编码备份(*w_.界面()), saved);
     }
 };
 

@@ -5,9 +5,14 @@
 #include "form/memory_form.h"
 #include "persistence/backup.h"
 #include "print/fonts.h"
+#include "shell/diagnostic.h"
+#include "shell/native_file.h"
 #include "shell/system_error.h"
+#include "support/files.h"
+#include "support/unprivileged.h"
 #include "support/test_main.h"
 #include "user_home.h"
+#include "window/info_area.h"
 #include "window/main_form.h"
 #include "window_fixture.h"
 #include "xlsx/xlsx_fixtures.h"
@@ -19,16 +24,36 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
 #include <cerrno>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 using 键入值 = QList<QPair<int, QString>>; // field, text
+
+namespace {
+
+enum class 保存故障 { 只读, 只读未存, 文件夹, 满盘, 不是文件夹 };
+
+// A disk on which the written file cannot be put: the sync fails for want of space.
+QString 无处可写(const 待同步文件&) { return 错误原因(ENOSPC); }
+
+// The first sync fails, the later ones go through (counted).
+int 已同步 = 0;
+QString 第一次无处可写(const 待同步文件& file)
+{
+    return ++已同步 == 1 ? 错误原因(ENOSPC) : 系统同步().文件(file);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(保存故障)
 
 // The commands through the real window: buttons and menu commands clicked, fields typed
 // into, the program closed with "退出" and started again on the same data folder.
@@ -327,29 +352,118 @@ private Q_SLOTS:
         QVERIFY(!folders.contains(program.path()));
     }
 
-    // A save that cannot be written ends the handler: the area shows why in place of what
-    // it showed, the window stays and the next command works.
-    void failed_save_ends_only_the_handler()
+    // A save that fails withholds nothing: the stage text or the recommendation shows, and
+    // the true message follows it in red (and goes to stderr); once the fault is gone, the
+    // next command saves and shows its text alone.
+    void failed_save_still_shows_the_answer_data()
     {
-        QFile blocker(w_.文件(u"not-a-folder"_s));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        w_.启动程序([this] { return w_.文件(u"not-a-folder/TARVO_data"_s); });
-        w_.点击(u"水分管理"_s);
+        QTest::addColumn<保存故障>("fault");
+        QTest::addColumn<QString>("reason"); // %1 the backup file, %2 the data folder
+        QTest::addColumn<QString>("after");
+        const QString 完好 = u"上次保存的数据完好，刚才输入的值还没有保存。"_s;
+        const QString 没有 = u"之前没有保存过数据，刚才输入的值还没有保存。"_s;
+        const QString 只读 = u"：数据文件夹%2是只读的，不能在其中新建文件（"_s + 错误原因(EACCES) + u"）。"_s;
+        QTest::newRow("a read-only data folder") << 保存故障::只读 << 只读 << 完好;
+        QTest::newRow("a read-only data folder, never saved in") << 保存故障::只读未存 << 只读 << 没有;
+        QTest::newRow("a folder in the backup file's place")
+            << 保存故障::文件夹 << u"：不能把新写的文件改名为%1（这是一个文件夹，不是文件）。"_s
+            << u"这个文件夹移走或改名之前，保存都不能完成；刚才输入的值还没有保存。"_s;
+        QTest::newRow("a full disk (the new file cannot be put on it)")
+            << 保存故障::满盘 << u"写到磁盘上（磁盘空间不足）。"_s << 完好;
 #ifdef Q_OS_WIN
         const QString 不是文件夹的原因 = Windows错误原因(3); // ERROR_PATH_NOT_FOUND
 #else
         const QString 不是文件夹的原因 = 错误原因(ENOTDIR);
 #endif
-        const QString told = w_.信息();
-        QVERIFY2(told.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(w_.文件(u"not-a-folder/TARVO_data/backdata.txt"_s))))
-                     && told.contains(u"（%1）"_s.arg(不是文件夹的原因)),
-                 qPrintable(told));
-        w_.执行(u"帮助"_s);
-        QCOMPARE(w_.信息(), told);
-        QVERIFY(w_.窗口()->isVisible());
-        w_.执行(u"关于"_s);
-        QVERIFY(w_.信息().contains(u"版本号：V1.0"_s));
+        QTest::newRow("a file where the data folder's parent should be")
+            << 保存故障::不是文件夹 << u"：数据文件夹%2不存在（"_s + 不是文件夹的原因 + u"）。"_s << 没有;
+    }
+    void failed_save_still_shows_the_answer()
+    {
+        QFETCH(保存故障, fault);
+        QFETCH(QString, reason);
+        QFETCH(QString, after);
+        const QString folder = fault == 保存故障::不是文件夹 ? w_.文件(u"not-a-folder/TARVO_data"_s) : w_.数据文件夹();
+        const QString file = 备份文件路径(folder);
+        if (fault == 保存故障::不是文件夹) {
+            QFile blocker(w_.文件(u"not-a-folder"_s));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        if (fault == 保存故障::文件夹)
+            QVERIFY(QDir(folder).mkdir(u"backdata.txt"_s));
+        w_.启动程序([&] { return folder; });
+        if (fault == 保存故障::只读 || fault == 保存故障::满盘)
+            w_.点击(u"质量检测"_s); // saved once
+        const QByteArray saved = w_.备份内容();
+        w_.键入(参数::省, u"广西"_s);
+
+        const auto 只读 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        const bool readOnly = fault == 保存故障::只读 || fault == 保存故障::只读未存;
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(folder, 只读));
+        const auto writable = qScopeGuard([&] { QFile::setPermissions(folder, 只读 | QFile::WriteOwner); });
+        const 同步调用 calls = fault == 保存故障::满盘 ? 换同步({&无处可写, 系统同步().文件夹}) : 系统同步();
+        const auto synced = qScopeGuard([&] { 换同步(calls); });
+        信息区* area = w_.界面()->技术内容();
+        for (const QString& button : {u"耕地选择"_s, u"平衡施肥"_s}) {
+            诊断截获 lines;
+            {
+                std::optional<无特权> guard;
+                if (readOnly && !guard.emplace().权限生效())
+                    QSKIP("file permissions do not bind here");
+                w_.点击(button);
+            }
+            const QString text = area->正文();
+            if (button == u"平衡施肥"_s) {
+                QVERIFY2(text.contains(u"建议按下列肥料种类和用量施用："_s), qPrintable(text));
+                QVERIFY(w_.界面()->显示着的推荐().has_value()); // it prints as a recommendation
+            } else {
+                QCOMPARE(text, 按钮命令()[0].文本.toString());
+            }
+            const QString shown = area->toPlainText();
+            QVERIFY(shown.startsWith(text + u"\n\n"_s));
+            const QString note = shown.mid(text.size() + 2);
+            QVERIFY2(note.startsWith(u"保存失败：备份文件%1没有写成："_s.arg(路径文本(file))), qPrintable(note));
+            QVERIFY2(note.contains(QString(reason).replace(u"%1"_s, 路径文本(file)).replace(u"%2"_s, 路径文本(folder))),
+                     qPrintable(note));
+            QVERIFY2(note.endsWith(after), qPrintable(note));
+            QCOMPARE(area->verticalScrollBar()->value(), 0); // the text shows from its beginning
+            const QTextBlock last = area->document()->lastBlock();
+            QCOMPARE(last.text(), note);
+            QCOMPARE(last.begin().fragment().charFormat().foreground().color(), QColor(u"red"_s));
+            QCOMPARE(lines.行().size(), 1);
+            QCOMPARE(lines.行()[0], u"TARVO: %1: %2"_s.arg(button == u"平衡施肥"_s ? button : u"耕地选择"_s, note));
+            QCOMPARE(w_.备份内容(), saved);
+        }
+
+        // The fault mended, the next command saves, and its text shows alone.
+        if (readOnly)
+            QFile::setPermissions(folder, 只读 | QFile::WriteOwner);
+        换同步(calls);
+        if (fault == 保存故障::文件夹)
+            QVERIFY(QDir(folder).rmdir(u"backdata.txt"_s));
+        if (fault == 保存故障::不是文件夹) {
+            QVERIFY(QFile::remove(w_.文件(u"not-a-folder"_s)));
+            QVERIFY(QDir().mkpath(folder));
+        }
+        w_.点击(u"耕地选择"_s);
+        QCOMPARE(w_.信息(), 按钮命令()[0].文本.toString());
+        QCOMPARE(读文件(file), 编码备份(*w_.界面()));
+    }
+
+    // A save that fails once and succeeds later in the same command (a sync client held the
+    // file for a moment): the data is on the disk, and no message is shown.
+    void save_that_succeeds_later_in_the_command_leaves_no_message()
+    {
+        w_.启动程序();
+        const 同步调用 calls = 换同步({&第一次无处可写, 系统同步().文件夹});
+        const auto synced = qScopeGuard([&] { 换同步(calls); });
+        已同步 = 0;
+        w_.点击(u"平衡施肥"_s);
+        QCOMPARE(已同步, 4);
+        QCOMPARE(w_.信息(), w_.界面()->技术内容()->正文());
+        QVERIFY(w_.信息().contains(u"建议按下列肥料种类和用量施用："_s));
+        QCOMPARE(w_.备份内容(), 编码备份(*w_.界面()));
     }
 };
 

@@ -47,8 +47,14 @@ void 窗口夹具::启动程序(bool 显示)
 
 void 窗口夹具::启动程序(const std::function<QString()>& 找数据文件夹, bool 显示)
 {
+    启动程序(找数据文件夹, {}, 显示);
+}
+
+void 窗口夹具::启动程序(const std::function<QString()>& 找数据文件夹, const std::function<QStringList()>& 其他数据文件夹,
+                       bool 显示)
+{
     root_ = {};
-    root_ = 启动(找数据文件夹);
+    root_ = 启动(找数据文件夹, 其他数据文件夹);
     if (!显示)
         return;
     root_.窗口->show();

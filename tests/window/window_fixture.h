@@ -36,10 +36,13 @@ public:
     QString 数据文件夹() const;
     QString 文件(const QString& name) const; // in the data folder
 
-    // Starts the program on the data folder, or on what 找数据文件夹 gives, and shows the
-    // window and waits until it is on the screen (with 显示 false it stays hidden).
+    // Starts the program on the data folder, or on what 找数据文件夹 gives (with the folders
+    // of an earlier backup that 其他数据文件夹 gives), and shows the window and waits until it
+    // is on the screen (with 显示 false it stays hidden).
     void 启动程序(bool 显示 = true);
     void 启动程序(const std::function<QString()>& 找数据文件夹, bool 显示 = true);
+    void 启动程序(const std::function<QString()>& 找数据文件夹, const std::function<QStringList()>& 其他数据文件夹,
+                  bool 显示 = true);
     // "退出" from the menu bar: the window closes, and goes.
     void 退出();
     // The window goes without a command (as at the end of a test).

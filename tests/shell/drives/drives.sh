@@ -36,7 +36,8 @@ run_case() {
     ln -s "$dir/$l" "$dir/prefix/dosdevices/$(echo "$l" | tr 'A-Z' 'a-z'):"
   done
   for f in "$@"; do mkdir -p "$dir/$f"; done
-  WINEPREFIX="$dir/prefix" bash "$wine_run" "$probe" "Z:$dir/result.txt" >/dev/null 2>&1
+  [ -z "${saved_in:-}" ] || printf '%s' "$saved_line" >"$dir/$saved_in/backdata.txt"
+  WINEPREFIX="$dir/prefix" bash "$wine_run" "$probe" "Z:$dir/result.txt" "Z:$dir/restored.txt" >/dev/null 2>&1
   WINEPREFIX="$dir/prefix" wineserver -k 2>/dev/null
   local got
   got=$(cat "$dir/result.txt" 2>/dev/null) || { fail "the probe wrote nothing"; return; }
@@ -47,6 +48,19 @@ run_case() {
   passed=$((passed + 1))
   echo "PASS: $case: $got"
 }
+# restored CASE EXPECTED: what the search for an earlier backup file said and restored
+# (its message, a line break, the field 省)
+restored() {
+  case=$1
+  local got
+  got=$(cat "$work/$1/restored.txt" 2>/dev/null) || { fail "the probe wrote no restore"; return; }
+  if [ "$got" != "$2" ]; then fail "restored '$got', expected '$2'"; return; fi
+  passed=$((passed + 1))
+  echo "PASS: $case (restore): ${got//$'\n'/ / }"
+}
+# A backup file as the program saves it: the start values with 省 山东.
+saved_line='["\u5c71\u4e1c", "--", "--", "--", "--", "--", "--", "0\u00b00\u20320\u2033", "0\u00b00\u20320\u2033", "0", 60.0, 10.0, 50.0, 4.0, 80.0, 45.0, 0.5, 0.15, 10.0, 0.5, 1.0, 0.5, 10.0, 0.5, 10.0, 4.8, 1.4, 20.0, 1.0, 4500.0, "\u786b\u9178\u94be\u590d\u5408\u80a5", "\u786b\u9178\u94be\u590d\u5408\u80a5", "\u786b\u9178\u94be\u590d\u5408\u80a5", "\u4f18\u7b49\u54c1\u9499\u9541\u78f7\u80a5", "\u787c\u9178"]'
+
 # exists CASE PATH / absent CASE PATH: a folder made or not made by the search
 exists() { [ -d "$work/$1/$2" ] || { case=$1; fail "$2 was not made"; }; }
 absent() { [ ! -e "$work/$1/$2" ] || { case=$1; fail "$2 was made"; }; }
@@ -63,6 +77,18 @@ absent cloud-root-on-E-only D/ZORV_fold
 run_case plain-D-and-G DG 'G:\ZORV_fold\TARVO_data'
 exists plain-D-and-G D/ZORV_fold/TARVO_data
 exists plain-D-and-G G/ZORV_fold/TARVO_data
+
+restored plain-D-and-G ''
+
+# The plot was saved on D:\ZORV_fold\TARVO_data; then the WPS cloud client made D:\WPS Cloud
+# Files. The start chooses the new cloud folder, finds the plot in the old one and restores
+# it; the old file stays.
+saved_in=D/ZORV_fold/TARVO_data run_case cloud-client-arrived D 'D:\WPS Cloud Files\ZORV_fold\TARVO_data' \
+  D/ZORV_fold/TARVO_data 'D/WPS Cloud Files'
+restored cloud-client-arrived '上次保存的数据在“D:\ZORV_fold\TARVO_data\backdata.txt”，已恢复；以后保存到“D:\WPS Cloud Files\ZORV_fold\TARVO_data\backdata.txt”。'$'\n''山东'
+case=cloud-client-arrived
+[ "$(cat "$work/$case/D/ZORV_fold/TARVO_data/backdata.txt")" = "$saved_line" ] || fail "the old backup file changed"
+[ -d "$work/$case/D/WPS Cloud Files/ZORV_fold/TARVO_data" ] || fail "the cloud data folder was not made"
 
 win_local=${user_local#drive_c/}
 run_case no-drive-D-to-K '' "C:\\${win_local//\//\\}\\ZORV_fold\\TARVO_data"

@@ -1,8 +1,10 @@
 // A program on a data folder, the way the window program starts on one, for the
 // single-instance test (tests/shell/single_instance_test.cpp):
 //   instance_probe DATA LOCKS ANSWER_MS [busy]
-// takes DATA's lock in LOCKS, waiting at most ANSWER_MS for a holder's answer, and writes
-// what it found as its first line: 首个, 已唤起, 未回应 or 无锁. A later start ends there
+// takes DATA's lock in LOCKS (folders tried in turn, joined by "|"; "-" for the program's
+// own), waiting at most ANSWER_MS for a holder's answer, and writes
+// what it found as its first line: 首个, 已唤起, 未回应 or 无锁 (followed by the line that
+// the window would show). A later start ends there
 // (exit code 0 when answered, 1 when not). A first one shows its window minimised with
 // another window active, writes 就绪, and for every request brings its window to the front
 // as the program does, writing "唤起 活动=A 最小化=M" once the window is active or five
@@ -56,8 +58,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const std::chrono::milliseconds answer(std::stoll(argv[3]));
-    单实例 instance(args.at(1), args.at(2), answer);
+    const QStringList locks = args.at(2) == u"-" ? 锁文件夹() : args.at(2).split(QLatin1Char('|'));
+    单实例 instance(args.at(1), locks, answer);
     写行(名(instance.情况()));
+    if (instance.情况() == 实例情况::无锁)
+        写行(instance.无锁说明()); // what the window shows below the welcome text
     if (instance.情况() == 实例情况::已唤起)
         return 0;
     if (instance.情况() == 实例情况::未回应)

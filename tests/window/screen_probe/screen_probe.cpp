@@ -1,11 +1,14 @@
 // The program's window started on a screen of a given size, the way a user starts it, for
 // the screens test (tests/window/screens_test.cpp). A process of its own for each screen,
 // as the screen and Qt's scale factor are fixed when the application starts:
-//   screen_probe WIDTH HEIGHT SCALE DIR
+//   screen_probe WIDTH HEIGHT SCALE DIR [x11]
 // starts the window on an offscreen screen of WIDTH × HEIGHT device pixels under the
-// scale factor SCALE, shows it and writes what it measured into DIR/window.json.
+// scale factor SCALE, shows it and writes what it measured into DIR/window.json. With x11,
+// on the X display that $DISPLAY names instead (an Xvfb server of that size): the window
+// as the X11 platform lays it out, with its fonts and metrics.
 #include "content/welcome.h"
 #include "print/fonts.h"
+#include "shell/geometry.h"
 #include "window/info_area.h"
 #include "window/main_form.h"
 #include "window/startup.h"
@@ -29,6 +32,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -61,8 +65,9 @@ QJsonObject 部件(QWidget* w, const QString& kind, const QString& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fputs("usage: screen_probe WIDTH HEIGHT SCALE DIR\n", stderr);
+    const bool x11 = argc == 6 && std::string(argv[5]) == "x11";
+    if (argc != 5 && !x11) {
+        std::fputs("usage: screen_probe WIDTH HEIGHT SCALE DIR [x11]\n", stderr);
         return 2;
     }
     const int width = std::stoi(argv[1]);
@@ -72,7 +77,9 @@ int main(int argc, char** argv)
     // path's drive colon would split the platform's arguments.
     if (!QDir::setCurrent(QString::fromLocal8Bit(argv[4])))
         return 3;
-    {
+    if (x11) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
         const QJsonObject config{
             {u"screens"_s, QJsonArray{QJsonObject{{u"name"_s, u"probe"_s}, {u"x"_s, 0}, {u"y"_s, 0},
                                                {u"width"_s, width}, {u"height"_s, height},
@@ -80,8 +87,8 @@ int main(int argc, char** argv)
         QFile f(QStringLiteral("screen.json"));
         if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(config).toJson()) < 0)
             return 3;
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     if (scale == "1")
         qunsetenv("QT_SCALE_FACTOR");
     else
@@ -122,11 +129,17 @@ int main(int argc, char** argv)
     信息区* area = form->技术内容();
     const QFont body = area->格式(标签::tag1).font();
     const int textWidth = area->viewport()->width();
-    const int natW = form->自然宽();
-    const int natH = form->自然高(window->width());
     const QRect geometry = window->geometry();
     const QRect frame = window->frameGeometry();
+    const bool maximised = window->isMaximized();
+    const QRect restored = maximised ? window->normalGeometry() : geometry;
+    const int natW = form->自然宽();
+    const 内容高度 natH = form->自然高(restored.width());
     const QJsonObject areaFacts{{u"viewport"_s, 尺寸(area->viewport()->size())},
+                                // whole lines of body text that the area shows
+                                {u"lines"_s, (area->viewport()->height()
+                                              - 2 * static_cast<int>(std::ceil(area->document()->documentMargin())))
+                                                 / QFontMetrics(body).lineSpacing()},
                                 {u"bodyLineSpacing"_s, QFontMetrics(body).lineSpacing()},
                                 {u"bodyPoints"_s, body.pointSizeF()},
                                 {u"bracketBodyPoints"_s, 选宽度档(textWidth).正文字号},
@@ -143,8 +156,11 @@ int main(int argc, char** argv)
         {u"devicePixelRatio"_s, screen->devicePixelRatio()},
         {u"geometry"_s, 矩形(geometry)},
         {u"frame"_s, 矩形(frame)},
+        {u"maximised"_s, maximised},
+        {u"restored"_s, 矩形(restored)},
         {u"percent"_s, form->字体百分比()},
-        {u"natural"_s, QJsonObject{{u"width"_s, natW}, {u"height"_s, natH}}},
+        {u"natural"_s, QJsonObject{{u"width"_s, natW}, {u"height"_s, natH.高(自然行数)}, {u"least"_s, natH.高(最少行数)},
+                                   {u"maximise"_s, natH.高(最大化行数)}}},
         {u"widgets"_s, widgets},
         {u"shrunk"_s, shrunk},
         {u"area"_s, areaFacts},
