@@ -53,11 +53,22 @@ struct 打不开工作簿 : 失败 {
 struct 部件过大 : 失败 {
     using 失败::失败;
 };
+// A row-by-row read holds the whole shared-strings table beside the sheet: like a part,
+// the table is bounded, to 共享串数上限(cap) strings and 共享串字节上限(cap) bytes of text
+// (a sheet part of 4 GiB: 16,777,216 strings, 1 GiB).
+struct 共享串过多 : 部件过大 {
+    using 部件过大::部件过大;
+};
+constexpr qint64 共享串数上限(qint64 cap) { return cap / 256; }
+constexpr qint64 共享串字节上限(qint64 cap) { return cap / 4; }
 
 // What went wrong with the workbook at path, in Chinese, for a message: "“…”打不开：…",
-// "工作表太大：…" (the cap that the read had) or "“…”不是可读的 .xlsx 工作簿：…". No full
-// stop at the end.
+// "工作表太大：…" (the cap that the read had, or the memory that ran out) or "“…”不是可读的
+// .xlsx 工作簿：…". No full stop at the end.
 QString 读表失败说明(const QString& path, const std::exception& fault, qint64 cap = 部件上限);
+// The same reason without the path: "打不开（…）", "解压后超过 4096 MB", "内存不够",
+// "已损坏（…）".
+QString 读表失败原因(const std::exception& fault, qint64 cap = 部件上限);
 
 // The package on a device (opened for reading here when it is not open yet, and closed
 // again), in a file, or held in memory (read where it lies, without a copy).

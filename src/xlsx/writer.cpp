@@ -2,6 +2,7 @@
 
 #include "shell/ordered_work.h"
 #include "xlsx/cell.h"
+#include "xlsx/dates.h"
 
 #include <QIODevice>
 
@@ -197,9 +198,11 @@ private:
     有序工作<块> 工作_; // last: its workers stop before the rest goes
 };
 
-// Text for XML content or an attribute: the markup characters as entities; the control
-// characters that XML does not allow, a carriage return and "_x" before four hex digits
-// and "_" as spreadsheet programs escape them (_x000D_), so that they read back as written.
+// Text for XML content or an attribute: the markup characters as entities; the characters
+// that XML 1.0 does not allow (C0 controls but tab and line feed, U+FFFE, U+FFFF), a
+// carriage return (which XML reads as a line feed) and "_" before "x", four hex digits and
+// "_" as spreadsheet programs escape them (_x000D_), so that they read back as written.
+// Every other character, U+007F and the C1 controls among them, is written as itself.
 template <class 串>
 void 加转义(串& out, QStringView text)
 {
@@ -225,7 +228,7 @@ void 加转义(串& out, QStringView text)
             entity = "&gt;";
         else if (c == '"')
             entity = "&quot;";
-        else if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+        else if (c < 0x20 && c != '\t' && c != '\n') {
             std::snprintf(escaped, sizeof escaped, "_x%04X_", c);
             entity = escaped;
         } else if (c == '_' && i + 6 < n && p[i + 1] == 'x' && p[i + 6] == '_' && hex4(p + i + 2)) {
@@ -483,6 +486,43 @@ void 行文本::数(int column, double x, 格式 format)
     x_ += "</v></c>";
 }
 
+void 行文本::值(int column, const 格& cell)
+{
+    switch (cell.类()) {
+    case 格类::空: return;
+    case 格类::整数: {
+        // The digits as the sheet gave them, however long.
+        格头(column, 格式::常规);
+        x_ += "><v>";
+        const QByteArray digits = cell.显示().toLatin1();
+        x_.append(digits.constData(), static_cast<size_t>(digits.size()));
+        x_ += "</v></c>";
+        return;
+    }
+    case 格类::小数: 数(column, cell.数值()); return;
+    case 格类::真值:
+        格头(column, 格式::常规);
+        x_ += cell.显示() == u"TRUE" ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+        return;
+    case 格类::错误:
+        格头(column, 格式::常规);
+        x_ += " t=\"e\"><v>";
+        加转义(x_, cell.显示());
+        x_ += "</v></c>";
+        return;
+    case 格类::日期:
+        if (const std::optional<日期序列值> serial = 日期序列(cell.显示())) {
+            数(column, serial->序列,
+              serial->格式 == 日期格式::时间 ? 格式::时间 : serial->有时刻 ? 格式::日期时间 : 格式::日期);
+            return;
+        }
+        break;
+    case 格类::文本:
+    case 格类::公式: break;
+    }
+    文本(column, cell.显示());
+}
+
 std::string 行文本::取()
 {
     x_ += "</row>";
@@ -563,6 +603,8 @@ void 表写者::开始行(std::optional<double> heightPoints)
 void 表写者::文本(QStringView text, 格式 format) { 当前_->文本(列_++, text, format); }
 
 void 表写者::数(double x, 格式 format) { 当前_->数(列_++, x, format); }
+
+void 表写者::值(const 格& cell) { 当前_->值(列_++, cell); }
 
 void 表写者::空() { ++列_; }
 
@@ -677,15 +719,20 @@ void 簿写者::完成()
                                    "</Relationships>";
     const QByteArray styles =
         head + "<styleSheet xmlns=\"" + 主空间
-        + "\"><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+        + "\"><numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+          "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/><numFmt numFmtId=\"166\" formatCode=\"hh:mm:ss\"/></numFmts>"
+          "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
           "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-          "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+          "<cellXfs count=\"6\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
           "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
-          "<alignment vertical=\"top\" wrapText=\"1\"/></xf></cellXfs>"
+          "<alignment vertical=\"top\" wrapText=\"1\"/></xf>"
+          "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+          "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+          "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
     d.整条目("xl/workbook.xml", book);
     d.整条目("xl/_rels/workbook.xml.rels", rels);

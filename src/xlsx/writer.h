@@ -4,7 +4,12 @@
 // first sheet is deflated straight into it, row by row; the later sheets (small ones: the
 // amounts, the totals) are deflated into memory and follow it when the workbook is
 // finished, with the workbook's other parts and the zip directory. Texts are inline
-// strings, numbers numbers; three cell styles (plain, bold, wrapped at the top).
+// strings, numbers numbers; three cell styles (plain, bold, wrapped at the top), and three
+// for dates that a cell of the reader (xlsx/cell.h) brings (a day, a day and its time, a
+// time of day), which read back as the same cell. Text is written as it is but for what
+// XML 1.0 cannot hold (C0 controls other than tab and line feed, U+FFFE, U+FFFF), a
+// carriage return, and a literal "_xHHHH_", which take the spreadsheet programs' escape
+// (_x000D_, _x005F_x0041_).
 //
 // A sheet holds back its first rows (up to 表写者::预读行数) until its column widths are
 // settled, so that the widths can be measured on them: the <cols> element stands before
@@ -26,7 +31,9 @@
 
 class QIODevice;
 
-enum class 格式 : int { 常规 = 0, 粗体 = 1, 换行 = 2 };
+enum class 格式 : int { 常规 = 0, 粗体 = 1, 换行 = 2, 日期 = 3, 日期时间 = 4, 时间 = 5 };
+
+class 格;
 
 // The device did not take what was written: its errorString().
 struct 写出错误 : 失败 {
@@ -44,6 +51,10 @@ public:
     explicit 行文本(int row, std::optional<double> heightPoints = std::nullopt);
     void 文本(int column, QStringView text, 格式 format = 格式::常规);
     void 数(int column, double x, 格式 format = 格式::常规);
+    // A cell as the reader gave it, of its own kind: texts (formulas as their text) as
+    // texts, numbers as numbers (an integer's digits as they stand), truth values, error
+    // values, dates as dates; an empty cell leaves the cell empty.
+    void 值(int column, const 格& cell);
     int 行() const { return 行_; }
     // The row's XML; the builder is empty after.
     std::string 取();
@@ -71,6 +82,7 @@ public:
     void 开始行(std::optional<double> heightPoints = std::nullopt);
     void 文本(QStringView text, 格式 format = 格式::常规); // an empty text leaves the cell empty
     void 数(double x, 格式 format = 格式::常规);
+    void 值(const 格& cell);
     void 空();
     void 结束行();
     // A row made apart; its number must be 行数() + 1.
@@ -103,8 +115,8 @@ public:
     簿写者(const 簿写者&) = delete;
     簿写者& operator=(const 簿写者&) = delete;
 
-    // A sheet, after those added before it; all are added before the first row. The first
-    // one is the active sheet.
+    // A sheet, after those added before it. The first one, the active sheet, is added
+    // before any row; a later one at any time before 完成.
     表写者& 加表(const QString& name);
     // Ends every sheet and writes the rest of the package. Nothing can be written after.
     void 完成();

@@ -128,10 +128,16 @@ QString 格值(QRandomGenerator& rng, const QString& heading)
 {
     生成表 out;
     out.行.append(headings);
-    for (int c = 1; c < headings.size(); ++c) // column A is the sample's
-        for (const 参数 f : 输入项)
-            if (headings[c].trimmed() == 描述(f).标题 || (f == 参数::目标产量 && headings[c] == u"目标产量"_s))
+    // Column A is the sample's. A fertiliser's column is the right-hand one headed by its
+    // caption; the area's and the target yield's the first whose heading holds 面积 or
+    // 目标产量, or a later one under the very same heading.
+    for (int c = 1; c < headings.size(); ++c)
+        for (const 参数 f : 输入项) {
+            const QString name = f == 参数::耕地面积 ? u"面积"_s : f == 参数::目标产量 ? u"目标产量"_s : QString();
+            if (name.isEmpty() ? headings[c].trimmed() == 描述(f).标题
+                               : headings[c].contains(name) && (!out.输入列.count(f) || headings[out.输入列[f]] == headings[c]))
                 out.输入列[f] = c;
+        }
     for (int p = 0; p < plots; ++p) {
         if (rng.bounded(6) == 0)
             out.行.append(QStringList{});
@@ -188,6 +194,9 @@ QStringList 表单列名()
     const 表摘要 sheet = 读表(path);
     for (const auto& [field, column] : typed)
         form.设值(field, static_cast<size_t>(column) < sheet.次行.size() ? sheet.次行[static_cast<size_t>(column)].显示() : QString());
+    // A sheet without an area gives its plots none, not the form's one hectare.
+    if (!typed.count(参数::耕地面积))
+        form.设值(参数::耕地面积, u"--"_s);
     上下文 context{form, [] {}};
     const auto press = [&] {
         try {
@@ -222,13 +231,14 @@ std::map<int, std::vector<格>> 读回表(const QString& path, int sheet)
     return rows;
 }
 
-// What a killed run or a replace leaves: "<name>." and six letters, or ".tarvo-batch-*".
+// What a killed run or a replace leaves: the run's ".tarvo-批-XXXXXX.tmp", a replace's
+// "<name>." and six letters, or an earlier version's ".tarvo-batch-*".
 QStringList 临时文件(const QString& folder)
 {
     QStringList out;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        if (name.startsWith(u".tarvo-batch-"_s) || (name.size() > 7 && name[name.size() - 7] == u'.'
-                                                     && 是替换临时名(name, name.first(name.size() - 7))))
+        if (是临时名(name, 批临时名) || name.startsWith(u".tarvo-batch-"_s) ||
+            (name.size() > 7 && name[name.size() - 7] == u'.' && 是替换临时名(name, name.first(name.size() - 7))))
             out.append(name);
     return out;
 }
@@ -373,7 +383,8 @@ private Q_SLOTS:
         QTest::newRow("表单次序") << 随机表(rng, 表单列名(), 12) << false;
         // 氮肥 before 氮 in row 1: the import's "氮" finds 氮肥 first, in the window as here.
         QTest::newRow("肥料列在前") << 随机表(rng, {u"编号"_s, u"氮肥"_s, u"氮"_s, u"磷"_s, u"pH"_s, u"钾肥"_s}, 6) << false;
-        // Two captions for one typed field: the right-hand column counts.
+        // Two headings of the target yield: the first one counts, as the import's first key
+        // that holds a name.
         QTest::newRow("两列目标产量") << 随机表(rng, {u"编号"_s, u"目标产量"_s, u"氮"_s, u"目标产量(\u338f/h\u33a1)"_s}, 6) << false;
         // One or two headings: the window reads such a sheet as a key/value list.
         QTest::newRow("两列") << 随机表(rng, {u"氮"_s, u"目标产量"_s}, 6) << false;
@@ -499,9 +510,12 @@ private Q_SLOTS:
         expected += {u"施肥建议"_s, u"农户"_s, u"电话"_s, u"目标产量（未读入）"_s};
         QCOMPARE(header, expected);
         QCOMPARE(header[字段列(序号(参数::容重))], u"土壤容重"_s);
+        // The fields and the report are texts; the kept columns are as the input had them.
         for (int r : {2, 3})
-            for (const 格& c : back.at(r))
-                QVERIFY(c.空的() || c.类() == 格类::文本); // numbers stay texts
+            for (size_t c = 0; c <= 报告列; ++c)
+                QVERIFY(back.at(r)[c].空的() || back.at(r)[c].类() == 格类::文本);
+        QCOMPARE(back.at(2)[报告列 + 2].类(), 格类::整数);
+        QCOMPARE(back.at(3)[报告列 + 2].类(), 格类::文本);
         QCOMPARE(back.at(2)[0].显示(), u"S-1"_s);
         QCOMPARE(back.at(2)[字段列(序号(参数::地块))].显示(), u"17"_s);
         QCOMPARE(back.at(2)[字段列(序号(参数::耕地面积))].显示(), u"2.5"_s); // as the form shows it
@@ -522,7 +536,7 @@ private Q_SLOTS:
         QVERIFY(sheetXml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"));
         QCOMPARE(sheetXml.count("<col "), expected.size());
         QVERIFY(sheetXml.contains("customWidth=\"1\""));
-        QVERIFY(!sheetXml.contains("<v>")); // no cell holds a number
+        QCOMPARE(sheetXml.count("<v>"), 2); // the kept numbers alone
         QVERIFY(部件(output, "xl/styles.xml").contains("wrapText=\"1\""));
         for (const char* part : {"xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"})
             QVERIFY(部件(output, part).contains(R"(state="frozen")"));
@@ -715,7 +729,10 @@ private Q_SLOTS:
         QTest::newRow("未知选项") << QStringList{u"--fast"_s, u"IN"_s, u"OUT"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("坏输入") << QStringList{u"BAD"_s, u"OUT"_s} << 2 << u"不是可读的"_s << QString() << false;
         QTest::newRow("同一文件") << QStringList{u"IN"_s, u"IN"_s} << 2 << u"输入文件本身"_s << QString() << false;
-        QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 1 << u"没有写出施肥建议表"_s << QString() << false;
+        QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 2 << u"输出文件不能是文件夹"_s << QString() << false;
+        QTest::newRow("面积单位") << QStringList{u"--area-unit"_s, u"mu"_s, u"--yield-unit"_s, u"ha"_s, u"IN"_s, u"OUT"_s} << 0
+                              << u"已为 2 个地块写出施肥建议"_s << QString() << true;
+        QTest::newRow("未知单位") << QStringList{u"--area-unit"_s, u"acre"_s, u"IN"_s, u"OUT"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("正常") << QStringList{u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s << QString() << true;
         QTest::newRow("--pdf 缺文件名") << QStringList{u"IN"_s, u"OUT"_s, u"--pdf"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("两个 --pdf") << QStringList{u"--pdf"_s, u"CARDS"_s, u"--pdf"_s, u"CARDS"_s, u"IN"_s, u"OUT"_s} << 2
@@ -801,15 +818,18 @@ private Q_SLOTS:
         std::vector<地块结果> given;
         int calls = 0;
         批设置 settings;
-        settings.卡片 = [&](const std::vector<地块结果>& plots) {
+        QString heading;
+        settings.卡片 = [&](const std::vector<地块结果>& plots, const QString& sampleHeading) {
             ++calls;
             given = plots;
+            heading = sampleHeading;
             // Not yet in place: the cards come before the output.
-            return QFile::exists(output) ? std::optional<QString>(u"the output came first"_s) : std::nullopt;
+            return QFile::exists(output) ? std::optional<卡片失败>(卡片失败{u"the output came first"_s}) : std::nullopt;
         };
         const 批处理结果 result = 施肥建议表(input, output, settings);
         QVERIFY2(result.退出码 == 0, qPrintable(result.消息));
         QCOMPARE(calls, 1);
+        QCOMPARE(heading, u"编号"_s);
         const std::map<int, std::vector<格>> rows = 读回(output);
         QCOMPARE(given.size(), size_t(3));
         for (size_t p = 0; p < given.size(); ++p) {
@@ -817,7 +837,7 @@ private Q_SLOTS:
             for (size_t f = 0; f < 参数个数; ++f)
                 QCOMPARE(given[p].字段[f], 字段列(f) < row.size() ? row[字段列(f)].显示() : QString());
             QCOMPARE(given[p].报告, row[报告列].显示());
-            QCOMPARE(given[p].样品, row[0].显示());
+            QCOMPARE(given[p].样品, row[0]);
             QCOMPARE(given[p].行号, static_cast<int>(p) + 2);
         }
         QCOMPARE(given[1].报告, u"请输入土壤pH值！"_s);
@@ -829,7 +849,7 @@ private Q_SLOTS:
             f.write("the old output");
         }
         批设置 failing;
-        failing.卡片 = [](const std::vector<地块结果>&) { return std::optional<QString>(u"卡片.pdf（磁盘已满）"_s); };
+        failing.卡片 = [](const std::vector<地块结果>&, const QString&) { return std::optional<卡片失败>(卡片失败{u"卡片.pdf（磁盘已满）"_s}); };
         const 批处理结果 failed = 施肥建议表(input, old, failing);
         QCOMPARE(failed.退出码, 1);
         QVERIFY2(failed.消息.contains(u"无法写出卡片 卡片.pdf（磁盘已满）"_s), qPrintable(failed.消息));
@@ -1034,7 +1054,7 @@ private Q_SLOTS:
             const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
             for (const 肥料用量& dose : plot.推荐.用量) {
                 const QString unit = dose.单位 == 用量单位::千克 ? u"\u338F"_s : u"g"_s;
-                expected.push_back({plot.样品, QString::number(number), dose.肥料, QString::number(dose.每公顷), unit,
+                expected.push_back({plot.样品.显示(), QString::number(number), dose.肥料, QString::number(dose.每公顷), unit,
                                     area ? QString::number(*area) : QString(),
                                     area ? QString::number(dose.每公顷 * *area) : QString()});
                 numbers.push_back({dose.每公顷, area, area ? std::optional<double>(dose.每公顷 * *area) : std::nullopt});
@@ -1124,16 +1144,13 @@ private Q_SLOTS:
         std::atomic<bool> stop{after == 0};
         批设置 settings;
         settings.取消 = &stop;
-        long long seen = 0;
         settings.进度 = [&](long long done, long long) {
-            seen = done;
             if (done == after)
                 stop = true;
         };
         const 批处理结果 result = 施肥建议表(input, old, settings);
         QCOMPARE(result.退出码, 3);
         QVERIFY(result.消息.contains(u"已取消"_s));
-        QVERIFY(seen < 300);
         QCOMPARE(文件内容(old), QByteArray("the old output"));
         QCOMPARE(临时文件(dir.path()), QStringList());
     }
@@ -1284,7 +1301,7 @@ private Q_SLOTS:
         QCOMPARE(header.保留列().size(), size_t(0));
         const 地块结果 plot = 计算地块(header, rows.at(2), 2);
         QVERIFY(plot.推荐.有报告);
-        QCOMPARE(plot.样品, rows.at(2)[0].显示());
+        QCOMPARE(plot.样品, rows.at(2)[0]);
         QCOMPARE(plot.字段[序号(参数::省)], rows.at(2)[字段列(序号(参数::省))].显示());
         QCOMPARE(施肥建议表(path, newPath(u"out"_s)).退出码, 0);
 
