@@ -651,10 +651,10 @@ std::optional<QString> 批文件有误(const QString& input, const QString& outp
                 return;
             }
             // A sheet of the output holds no more rows than a spreadsheet program opens.
-            if (rowNumber > settings.表行上限)
+            if (rowNumber > 表行上限)
                 throw 中止{2, QStringLiteral("工作表有第 %1 行，超过了表格的 %2 行：%3")
                                   .arg(rowNumber)
-                                  .arg(settings.表行上限)
+                                  .arg(表行上限)
                                   .arg(QDir::toNativeSeparators(input))};
             if (!writer) {
                 if (settings.说明)

@@ -211,7 +211,7 @@ struct 批设置 {
     std::function<void(const QString& line)> 说明;
     单位选择 单位;
     qint64 部件上限 = 批部件上限; // tests lower it
-    int 表行上限 = 1 << 20; // rows of a sheet of the output (tests lower it)
+    int 表行上限 = 1 << 20; // rows of a sheet 用量 of the output (tests lower it)
 };
 
 // The files of a run, checked before anything is read or written: no two of INPUT, OUTPUT
