@@ -29,8 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zip.h>
-
 #include <array>
 #include <atomic>
 #include <map>
@@ -260,28 +258,7 @@ bool 非空行(const QStringList& row)
 QByteArray 部件(const QString& path, const char* name)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray zipped = file.readAll();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(zipped.constData(), static_cast<zip_uint64_t>(zipped.size()), 0, &error);
-    zip_t* z = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    zip_error_fini(&error);
-    QByteArray out;
-    if (!z) {
-        zip_source_free(source);
-        return out;
-    }
-    if (zip_file_t* f = zip_fopen(z, name, 0)) {
-        char buf[65536];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<qsizetype>(n));
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
+    return file.open(QIODevice::ReadOnly) ? 包中部件(file.readAll(), name) : QByteArray();
 }
 
 // The same folder on another drive letter: under Wine every folder is also on Z:, the link
