@@ -197,6 +197,15 @@ using 卡片回调 = std::function<std::optional<卡片失败>(const std::vector
 // The largest part that a run reads (the sheet part of a sheet read row by row): 4 GiB.
 inline constexpr qint64 批部件上限 = 4LL * 1024 * 1024 * 1024;
 
+// How far a sheet of the output grows before the next one of its name goes on: the rows a
+// spreadsheet program opens (用量 → 用量(2) …), and the bytes that a part of the package
+// holds, 4 GiB (施肥建议 → 施肥建议(2) …). Tests lower them.
+inline constexpr int 表行上限 = 1 << 20;
+struct 输出表限 {
+    int 行数 = 表行上限;
+    quint64 字节 = 0xFFFFFFFFull - 1024 * 1024; // room for the sheet's end
+};
+
 struct 批设置 {
     进度回调 进度;
     卡片回调 卡片;
@@ -211,7 +220,7 @@ struct 批设置 {
     std::function<void(const QString& line)> 说明;
     单位选择 单位;
     qint64 部件上限 = 批部件上限; // tests lower it
-    int 表行上限 = 1 << 20; // rows of a sheet 用量 of the output (tests lower it)
+    输出表限 表限;
 };
 
 // The files of a run, checked before anything is read or written: no two of INPUT, OUTPUT

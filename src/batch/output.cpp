@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -119,18 +120,28 @@ struct 建议表写者::内部 {
     QString 输出;
     std::optional<文件替换> 替换; // the temporary file, removed unless renamed
     std::optional<簿写者> 簿;
-    表 建议, 汇总;
-    // 用量, then 用量(2), 用量(3) … as each one fills up to 行上限 rows.
-    std::vector<表> 用量;
-    int 行上限 = 表行上限;
+    // 施肥建议, then 施肥建议(2) … as each one fills up to 限.字节; 用量, then 用量(2),
+    // 用量(3) … as each one fills up to 限.行数 rows; in the workbook in that order.
+    std::deque<表> 建议, 用量;
+    表 汇总;
+    输出表限 限;
+    QStringList 建议列名;
     int 报告列 = 0;
     bool 封 = false;
     std::vector<std::pair<QString, const 表*>> 各表; // in the workbook's order, once sealed
 
+    static QString 第几(const QString& name, size_t n) { return n == 1 ? name : QStringLiteral("%1(%2)").arg(name).arg(n); }
+    表& 新建议表()
+    {
+        表& t = 建议.emplace_back();
+        t.页 = &簿->加表(第几(QStringLiteral("施肥建议"), 建议.size()), 建议.size() - 1);
+        t.首行(建议列名);
+        return t;
+    }
     表& 新用量表()
     {
         表& t = 用量.emplace_back();
-        t.页 = &簿->加表(用量.size() == 1 ? QStringLiteral("用量") : QStringLiteral("用量(%1)").arg(用量.size()));
+        t.页 = &簿->加表(第几(QStringLiteral("用量"), 用量.size()));
         t.首行(用量列名());
         return t;
     }
@@ -153,12 +164,13 @@ struct 建议表写者::内部 {
     }
 };
 
-建议表写者::建议表写者(const QString& output, const QString& sampleHeading, const QStringList& keptHeadings, int rowLimit)
+建议表写者::建议表写者(const QString& output, const QString& sampleHeading, const QStringList& keptHeadings, 输出表限 limits)
     : 内_(std::make_unique<内部>())
 {
     内部& d = *内_;
     d.输出 = output;
-    d.行上限 = std::max(2, rowLimit);
+    d.限 = limits;
+    d.限.行数 = std::max(2, limits.行数);
     // Made at once, empty, so that a folder that cannot be written fails the run before any
     // plot is computed.
     try {
@@ -168,12 +180,10 @@ struct 建议表写者::内部 {
     }
     try {
         d.簿.emplace(d.替换->设备());
-        d.建议.页 = &d.簿->加表(QStringLiteral("施肥建议"));
-        QStringList headings{sampleHeading};
-        headings += 输出列名();
-        d.报告列 = static_cast<int>(headings.size() - 1);
-        headings += keptHeadings;
-        d.建议.首行(headings);
+        d.建议列名 = QStringList{sampleHeading} + 输出列名();
+        d.报告列 = static_cast<int>(d.建议列名.size() - 1);
+        d.建议列名 += keptHeadings;
+        d.新建议表();
         d.新用量表();
     } catch (const 写出失败&) {
         throw;
@@ -207,26 +217,37 @@ void 建议表写者::写行(地块结果& plot)
 {
     内部& d = *内_;
     try {
-        表& s = d.建议;
-        if (plot.建议行 && s.页->列宽已定()) {
-            s.页->加行(std::move(*plot.建议行));
-        } else {
-            // Measured for the widths while they are open.
+        // The row made beside the computation where it is this sheet's next; else made here,
+        // and measured for the widths while they are open.
+        const auto make = [&](表& s) {
+            if (plot.建议行 && s.页->列宽已定() && plot.建议行->行() == s.页->行数() + 1) {
+                行文本 row = std::move(*plot.建议行);
+                plot.建议行.reset();
+                return row;
+            }
             s.量(0, plot.样品.显示());
             for (size_t c = 0; c < plot.字段.size(); ++c)
                 s.量(static_cast<int>(c + 1), plot.字段[c]);
             s.量(d.报告列, plot.报告, true);
             for (size_t k = 0; k < plot.保留.size(); ++k)
                 s.量(d.报告列 + 1 + static_cast<int>(k), plot.保留[k].显示());
-            s.页->加行(建议行(plot, s.页->行数() + 1));
+            return 建议行(plot, s.页->行数() + 1);
+        };
+        表* s = &d.建议.back();
+        行文本 row = make(*s);
+        if (s->页->行数() > 1 && s->页->原长() + row.长度() > d.限.字节) {
+            s->定宽(d.报告列);
+            s = &d.新建议表();
+            row = make(*s);
         }
-        if (s.页->行数() == 表写者::预读行数)
-            s.定宽(d.报告列);
+        s->页->加行(std::move(row));
+        if (s->页->行数() == 表写者::预读行数)
+            s->定宽(d.报告列);
 
         const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
         for (const 肥料用量& dose : plot.推荐.用量) {
             表* sheet = &d.用量.back();
-            if (sheet->页->行数() >= d.行上限) {
+            if (sheet->页->行数() >= d.限.行数) {
                 sheet->定宽();
                 sheet = &d.新用量表();
             }
@@ -297,14 +318,16 @@ void 建议表写者::封存()
             t.数(4, static_cast<double>(s->缺面积));
             t.页->结束行();
         }
-        d.建议.定宽(d.报告列);
+        for (表& s : d.建议)
+            s.定宽(d.报告列);
         for (表& u : d.用量)
             u.定宽();
         d.汇总.定宽();
         d.簿->完成();
-        d.各表.emplace_back(QStringLiteral("施肥建议"), &d.建议);
+        for (size_t i = 0; i < d.建议.size(); ++i)
+            d.各表.emplace_back(内部::第几(QStringLiteral("施肥建议"), i + 1), &d.建议[i]);
         for (size_t i = 0; i < d.用量.size(); ++i)
-            d.各表.emplace_back(i == 0 ? QStringLiteral("用量") : QStringLiteral("用量(%1)").arg(i + 1), &d.用量[i]);
+            d.各表.emplace_back(内部::第几(QStringLiteral("用量"), i + 1), &d.用量[i]);
         d.各表.emplace_back(QStringLiteral("汇总"), &d.汇总);
     } catch (const std::exception& e) {
         d.不成(e);

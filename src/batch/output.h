@@ -7,7 +7,8 @@
 //    are texts, column A and the kept columns' cells of the kind the input gave them;
 //  - 用量: a row per plot and product with a per-hectare figure (样品, 行号, 肥料, 每公顷用量,
 //    单位, 面积(公顷), 本地块用量), the amounts as numbers; past a spreadsheet's rows it
-//    goes on in 用量(2), 用量(3) …, the heading repeated;
+//    goes on in 用量(2), 用量(3) …, the heading repeated (and 施肥建议, past the 4 GiB of a
+//    part, in 施肥建议(2) …, before them);
 //  - 汇总: per product and unit, the total for the plots whose area reads, the number of
 //    those plots, and the number of plots that recommend it without an area that reads.
 // The workbook is written to a temporary file in the output's own folder, read back with
@@ -43,17 +44,15 @@ struct 写出未同步 : 失败 {
     QString 原因;
 };
 
-// The rows of a sheet that a spreadsheet program opens: 1,048,576.
-inline constexpr int 表行上限 = 1 << 20;
-
 class 建议表写者 {
 public:
     // Creates the temporary workbook beside output and writes row 1 of every sheet: on
     // 施肥建议 column A's heading, 输出列名() and the kept columns' headings (bold, frozen).
-    // A sheet 用量 holds at most rowLimit rows (its heading among them); the plots' amounts
-    // go on in 用量(2), 用量(3) …, each with the heading again.
+    // A sheet 用量 holds at most limits.行数 rows (its heading among them), the plots'
+    // amounts going on in 用量(2), 用量(3) …; a sheet 施肥建议 at most limits.字节 of XML, the
+    // plots going on in 施肥建议(2) …; each with the heading again.
     建议表写者(const QString& output, const QString& sampleHeading, const QStringList& keptHeadings,
-               int rowLimit = 表行上限);
+               输出表限 limits = {});
     ~建议表写者(); // without 完成: the temporary file is removed, the output untouched
     建议表写者(const 建议表写者&) = delete;
     建议表写者& operator=(const 建议表写者&) = delete;

@@ -294,6 +294,7 @@ struct 簿写者::内部 {
     std::vector<条目> 条目们;
     std::vector<std::unique_ptr<表写者>> 表们;
     std::vector<QString> 表名;
+    std::vector<size_t> 次序; // the sheets (by the order they were added) in the workbook's order
     bool 完 = false;
 
     explicit 内部(QIODevice& out) : 设备(out) {}
@@ -412,8 +413,11 @@ struct 表写者::内部 {
     std::string 行缓;   // XML not yet deflated
     size_t 条目号 = 0;
 
+    std::uint64_t 总长 = 0; // the XML handed over so far
+
     void 出(std::string_view xml)
     {
+        总长 += xml.size();
         行缓.append(xml);
         if (行缓.size() >= 256 * 1024)
             推();
@@ -530,6 +534,8 @@ std::string 行文本::取()
 }
 
 表写者::表写者(std::unique_ptr<内部> d) : d_(std::move(d)) {}
+
+std::uint64_t 表写者::原长() const { return d_->总长 + 预读_.size() + (当前_ ? 当前_->长度() : 0); }
 表写者::~表写者() = default;
 
 void 表写者::列宽(int column, double width, 格式 format)
@@ -634,7 +640,7 @@ void 表写者::加行(行文本&& row)
 
 簿写者::~簿写者() = default;
 
-表写者& 簿写者::加表(const QString& name)
+表写者& 簿写者::加表(const QString& name, std::optional<size_t> before)
 {
     内部& d = *d_;
     auto sheet = std::make_unique<表写者::内部>();
@@ -655,6 +661,9 @@ void 表写者::加行(行文本&& row)
     }
     d.表们.push_back(std::make_unique<表写者>(std::move(sheet)));
     d.表名.push_back(name);
+    // The first stays first: it is the active sheet.
+    const size_t at = d.次序.empty() ? 0 : before ? std::clamp<size_t>(*before, 1, d.次序.size()) : d.次序.size();
+    d.次序.insert(d.次序.begin() + static_cast<std::ptrdiff_t>(at), d.表们.size() - 1);
     return *d.表们.back();
 }
 
@@ -698,7 +707,7 @@ void 簿写者::完成()
     QByteArray book = head + "<workbook xmlns=\"" + 主空间 + "\" xmlns:r=\"" + 关系空间
                       + "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
     QByteArray rels = head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (size_t i = 0; i < d.表们.size(); ++i) {
+    for (const size_t i : d.次序) {
         const QByteArray n = QByteArray::number(static_cast<qulonglong>(i) + 1);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n
                  + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";

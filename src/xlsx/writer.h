@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,8 @@ public:
     // values, dates as dates; an empty cell leaves the cell empty.
     void 值(int column, const 格& cell);
     int 行() const { return 行_; }
+    // The bytes of its XML so far.
+    size_t 长度() const { return x_.size(); }
     // The row's XML; the builder is empty after.
     std::string 取();
 
@@ -88,6 +91,8 @@ public:
     // A row made apart; its number must be 行数() + 1.
     void 加行(行文本&& row);
     int 行数() const { return 行_; }
+    // The bytes of the sheet's XML so far (its part may hold at most 4 GiB).
+    std::uint64_t 原长() const;
 
     struct 内部;
     explicit 表写者(std::unique_ptr<内部> d);
@@ -115,9 +120,10 @@ public:
     簿写者(const 簿写者&) = delete;
     簿写者& operator=(const 簿写者&) = delete;
 
-    // A sheet, after those added before it. The first one, the active sheet, is added
-    // before any row; a later one at any time before 完成.
-    表写者& 加表(const QString& name);
+    // A sheet, after those added before it, or in the workbook's list before the one at
+    // place `before` (from 0; never before the first). The first one, the active sheet, is
+    // added before any row; a later one at any time before 完成.
+    表写者& 加表(const QString& name, std::optional<size_t> before = std::nullopt);
     // Ends every sheet and writes the rest of the package. Nothing can be written after.
     void 完成();
 

@@ -1414,47 +1414,71 @@ private Q_SLOTS:
                 QCOMPARE(cells.at(4).数值(), hectares ? 0.0 : 1.0); // 缺面积未计入的地块数
     }
 
-    // Past a sheet's rows 用量 goes on in 用量(2), 用量(3) …, the heading repeated, the rows
-    // in order; 汇总 comes after them; every sheet is read back.
-    void amountsSplit()
+    // Past a sheet's rows 用量 goes on in 用量(2), 用量(3) …, and past a part's bytes
+    // 施肥建议 in 施肥建议(2) …, each with the heading again, the rows in order, in the
+    // workbook in that order with 汇总 last; every sheet is read back.
+    void sheetsSplit()
     {
         QRandomGenerator rng(17);
         const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), 60).行);
         const QString whole = newPath(u"out"_s);
         QCOMPARE(施肥建议表(input, whole).退出码, 0);
-        const std::map<int, std::vector<格>> one = 读回表(whole, 1);
-        QVERIFY(one.size() > 100);
+        const std::map<int, std::vector<格>> plots = 读回表(whole, 0), amounts = 读回表(whole, 1);
+        QVERIFY(amounts.size() > 100);
 
         批设置 settings;
-        settings.表行上限 = 40;
+        settings.表限.行数 = 40;
+        settings.表限.字节 = 60 * 1024;
         const QString split = newPath(u"out"_s);
         QCOMPARE(施肥建议表(input, split, settings).退出码, 0);
         const QByteArray workbook = 部件(split, "xl/workbook.xml");
-        const qsizetype sheets = (static_cast<qsizetype>(one.size()) - 1 + 38) / 39; // 39 rows below each heading
-        QVERIFY(sheets >= 3);
-        qsizetype at = workbook.indexOf("name=\"用量\"");
-        QVERIFY(at > workbook.indexOf("name=\"施肥建议\""));
-        std::vector<std::vector<格>> rows;
-        for (qsizetype k = 1; k <= sheets; ++k) {
-            if (k > 1) {
-                const qsizetype next = workbook.indexOf(QStringLiteral("name=\"用量(%1)\"").arg(k).toUtf8());
-                QVERIFY2(next > at, qPrintable(u"用量(%1)"_s.arg(k)));
+        // The sheets of one name, in the workbook's order from `sheet` on: how many, the
+        // rows below their heading as one list, and whether each was short enough and began
+        // with the heading.
+        struct 系列 {
+            int 张数 = 0;
+            std::vector<std::vector<格>> 行;
+            bool 合格 = true;
+        };
+        qsizetype at = -1;
+        int sheet = 0;
+        const auto series = [&](const QString& name, const std::vector<格>& heading, size_t rowLimit) {
+            系列 out;
+            for (int k = 1;; ++k) {
+                const QString title = k == 1 ? name : u"%1(%2)"_s.arg(name).arg(k);
+                const qsizetype next = workbook.indexOf((u"name=\""_s + title + u'"').toUtf8());
+                if (next < 0)
+                    return out;
+                out.合格 = out.合格 && next > at;
                 at = next;
+                const std::map<int, std::vector<格>> part = 读回表(split, sheet++);
+                out.合格 = out.合格 && part.size() <= rowLimit && part.at(1) == heading;
+                ++out.张数;
+                for (const auto& [number, cells] : part)
+                    if (number > 1)
+                        out.行.push_back(cells);
             }
-            const std::map<int, std::vector<格>> part = 读回表(split, static_cast<int>(k));
-            QVERIFY(part.size() <= 40);
-            QCOMPARE(part.at(1), one.at(1));
-            for (const auto& [number, cells] : part)
-                if (number > 1)
-                    rows.push_back(cells);
-        }
+        };
+        const 系列 advice = series(u"施肥建议"_s, plots.at(1), plots.size());
+        QVERIFY(advice.张数 >= 3 && advice.合格);
+        const 系列 amount = series(u"用量"_s, amounts.at(1), 40);
+        QVERIFY(amount.张数 >= 3 && amount.合格);
         QVERIFY(workbook.indexOf("name=\"汇总\"") > at);
-        QCOMPARE(rows.size(), one.size() - 1);
-        size_t i = 0;
-        for (const auto& [number, cells] : one)
-            if (number > 1)
-                QCOMPARE(rows[i++], cells);
-        QCOMPARE(读回表(split, static_cast<int>(sheets) + 1), 读回表(whole, 2));
+        QCOMPARE(读回表(split, sheet), 读回表(whole, 2));
+        // The first sheet's part within the bytes allowed, but for its head (the widths) and end.
+        const qsizetype first = 部件(split, "xl/worksheets/sheet1.xml").size();
+        QVERIFY2(first > 50 * 1024 && first <= 64 * 1024, qPrintable(QString::number(first)));
+        const auto same = [](const std::vector<std::vector<格>>& got, const std::map<int, std::vector<格>>& want) {
+            if (got.size() + 1 != want.size())
+                return false;
+            size_t i = 0;
+            for (const auto& [number, cells] : want)
+                if (number > 1 && got[i++] != cells)
+                    return false;
+            return true;
+        };
+        QVERIFY(same(advice.行, plots));
+        QVERIFY(same(amount.行, amounts));
     }
 
     // Column A and the kept columns keep the kind of their cells: numbers (an integer's
