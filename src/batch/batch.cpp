@@ -304,11 +304,8 @@ QStringList 批表头::单位说明() const
     QStringList out;
     for (const bool yield : {false, true}) {
         const std::optional<size_t> column = 单位列(yield);
-        if (!column) {
-            if (!yield)
-                out.append(QStringLiteral("没有面积列（列名含“面积”）：各地块的面积为“--”，不计算本地块用量"));
+        if (!column)
             continue;
-        }
         const 单位读法& how = 读法(yield);
         const QString form = yield ? QStringLiteral("㎏/公顷") : QStringLiteral("公顷");
         const QString unit = yield ? how.质量 + u'/' + 单位名(how.面积) : 单位名(how.面积);
@@ -424,6 +421,8 @@ QStringList 首行警告(const 批表头& header)
                        .arg(soil)
                        .arg(missing.join(u'、')));
     }
+    if (!header.单位列(false))
+        out.append(QStringLiteral("表中没有面积列（列名含“面积”）：各地块的面积为“--”，不计算本地块用量。"));
     const std::vector<格>& first = header.首行();
     if (!first.empty() && first[0].是文本() && 是认得的列名(first[0].显示()))
         out.append(QStringLiteral("A 列的列名“%1”是认得的名称，但 A 列是样品列：原样写出，不读入任何参数。")

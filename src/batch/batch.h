@@ -92,8 +92,9 @@ public:
     // The column (from 0) and the reading of the area (yield false) or the target yield.
     std::optional<size_t> 单位列(bool yield) const;
     const 单位读法& 读法(bool yield) const { return yield ? 产量读法_ : 面积读法_; }
-    // What the run says of the units: for each of the two columns how it is read
-    // ("D 列“面积”没有单位，按公顷读入"), or that the sheet has no area column.
+    // What the run says of the units: for each of the two columns that the sheet has, how
+    // it is read ("D 列“面积”没有单位，按公顷读入"). (A sheet without an area column is
+    // warned of.)
     QStringList 单位说明() const;
 
     // How many cells of a row the run can need: up to the last column that it reads or

@@ -1332,7 +1332,7 @@ private Q_SLOTS:
         QTest::newRow("面积(亩) 选公顷") << u"面积(亩)"_s << u"#2"_s << 公顷 << u"2"_s << u"4500"_s << u"N 列“面积(亩)”按所选的公顷读入"_s;
         QTest::newRow("面积(英亩)") << u"面积(英亩)"_s << u"#2"_s << -1 << u"2"_s << u"4500"_s << u"N 列“面积(英亩)”的单位认不出，按公顷读入"_s;
         QTest::newRow("面积不是数") << u"面积(亩)"_s << u"三亩"_s << -1 << u"三亩"_s << u"4500"_s << u"按亩读入"_s;
-        QTest::newRow("没有面积列") << QString() << QString() << -1 << u"--"_s << u"4500"_s << u"没有面积列（列名含“面积”）"_s;
+        QTest::newRow("没有面积列") << QString() << QString() << -1 << u"--"_s << u"4500"_s << u"表中没有面积列（列名含“面积”）"_s;
         QTest::newRow("目标产量（kg/亩）") << u"目标产量（kg/亩）"_s << u"#300"_s << -1 << u"1"_s << u"4500.0"_s
                                          << u"N 列“目标产量（kg/亩）”按\u338f/亩读入，换算为\u338f/公顷（×15）"_s;
         QTest::newRow("目标产量(斤/亩)") << u"目标产量(斤/亩)"_s << u"#600"_s << -1 << u"1"_s << u"4500.0"_s
@@ -1376,7 +1376,7 @@ private Q_SLOTS:
         QCOMPARE(review.前几个.size(), size_t(1));
         QCOMPARE(review.前几个[0].second[序号(参数::耕地面积)], area);
         QCOMPARE(review.前几个[0].second[序号(参数::目标产量)], yield);
-        QVERIFY2(review.单位.join(u'\n').contains(line), qPrintable(review.单位.join(u'\n')));
+        QVERIFY2((review.单位 + review.警告).join(u'\n').contains(line), qPrintable((review.单位 + review.警告).join(u'\n')));
         // The review in other units and back again.
         批预览 again = 预览批表(input);
         换单位(again, units);
