@@ -20,6 +20,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -700,6 +701,13 @@ std::optional<QString> 批文件有误(const QString& input, const QString& outp
                          .arg(路径文本(output), cardsFile ? QStringLiteral("和卡片%1").arg(路径文本(*cardsFile)) : QString(),
                               unsynced.join(u'；')));
     };
+    // A failure before the output's rename: the output is as it was, the cards may be new.
+    const auto notWritten = [&](const QString& why) {
+        if (!unsynced.isEmpty())
+            return 停(1, QStringLiteral("没有写出施肥建议表：%1。已有的输出文件未动；卡片%2已替换，但%3")
+                             .arg(why, cardsFile ? 路径文本(*cardsFile) : QString(), unsynced.join(u'；')));
+        return unwritten(why);
+    };
     try {
         plots->完成();
         plots.reset();
@@ -723,12 +731,11 @@ std::optional<QString> 批文件有误(const QString& input, const QString& outp
     } catch (const 写出取消&) {
         return 停(3, 取消消息);
     } catch (const 写出失败& e) {
-        if (!unsynced.isEmpty())
-            return 停(1, QStringLiteral("没有写出施肥建议表：%1。已有的输出文件未动；卡片%2已替换，但%3")
-                             .arg(e.原因, cardsFile ? 路径文本(*cardsFile) : QString(), unsynced.join(u'；')));
-        return unwritten(e.原因);
+        return notWritten(e.原因);
     } catch (const 写出未同步& e) {
         unsynced.append(e.原因);
+    } catch (const std::bad_alloc&) {
+        return notWritten(QStringLiteral("内存不够，写不下这么多地块"));
     }
     if (!unsynced.isEmpty())
         return notDurable();

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <map>
+#include <new>
 #include <optional>
 #include <tuple>
 
@@ -160,6 +161,8 @@ struct 建议表写者::内部 {
     {
         if (const auto* device = dynamic_cast<const 写出错误*>(&e))
             throw 写出失败{QStringLiteral("%1：%2").arg(路径文本(替换->临时路径()), device->原因)};
+        if (dynamic_cast<const std::bad_alloc*>(&e))
+            throw 写出失败{QStringLiteral("%1：内存不够，写不下这么大的工作簿").arg(路径文本(输出))};
         throw 写出失败{QStringLiteral("%1：工作簿太大，超过 4 GB").arg(路径文本(输出))};
     }
 };

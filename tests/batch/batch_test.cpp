@@ -32,6 +32,7 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -966,6 +967,15 @@ private Q_SLOTS:
         QCOMPARE(failed.退出码, 1);
         QVERIFY2(failed.消息.contains(u"无法写出卡片 卡片.pdf（磁盘已满）"_s), qPrintable(failed.消息));
         QCOMPARE(failed.消息.count(u'\n'), 0);
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(dir.path()), QStringList());
+
+        // Memory that runs out for the cards is said so, the old output kept.
+        批设置 greedy;
+        greedy.卡片 = [](const std::vector<地块结果>&, const QString&) -> std::optional<卡片失败> { throw std::bad_alloc(); };
+        const 批处理结果 memory = 施肥建议表(input, old, greedy);
+        QCOMPARE(memory.退出码, 1);
+        QVERIFY2(memory.消息.contains(u"内存不够"_s) && memory.消息.contains(u"已有的输出文件未动"_s), qPrintable(memory.消息));
         QCOMPARE(文件内容(old), QByteArray("the old output"));
         QCOMPARE(临时文件(dir.path()), QStringList());
     }
