@@ -360,30 +360,18 @@ void 批表头::填表(表单& form, const std::vector<格>& row) const
     内存表单 form;
     header.填表(form, row);
     上下文 context{form, [] {}};
-    // As at the window's handler boundary: a run that fails ends, what it wrote stays.
-    const auto press = [&]() -> 推荐结果 {
-        try {
-            return 平衡施肥(context);
-        } catch (const std::exception&) {
-            return {};
-        }
-    };
     地块结果 out;
     out.行号 = rowNumber;
     out.样品 = 格之(row, 0);
-    out.推荐 = press();
-    if (out.推荐.改用分开施肥) {
-        // The window's user presses 平衡施肥 again on the switched choices.
-        QString message = form.信息();
-        while (message.endsWith(u'\n'))
-            message.chop(1);
-        out.推荐 = press();
-        out.报告 = message + u'\n' + form.信息();
-    } else {
-        out.报告 = form.信息();
+    // As at the window's handler boundary: a press that fails ends, what it wrote stays.
+    try {
+        out.推荐 = 平衡施肥(context);
+    } catch (const std::exception&) {
+        out.推荐 = {};
+        out.推荐.字段 = 字段快照(form);
     }
-    for (int i = 0; i < 参数个数; ++i)
-        out.字段[static_cast<size_t>(i)] = form.值(第(i));
+    out.报告 = form.信息();
+    out.字段 = out.推荐.字段;
     out.缺值 = !out.推荐.有报告;
     for (int i = 首个土壤项; i < 导入项数 && !out.缺值; ++i)
         out.缺值 = !读数(out.字段[static_cast<size_t>(i)]).has_value();
@@ -501,10 +489,7 @@ void 前几个之(批预览& review)
     for (const auto& [rowNumber, cells] : review.前几行) {
         内存表单 form;
         review.表头->填表(form, cells);
-        std::array<QString, 参数个数> fields;
-        for (int i = 0; i < 参数个数; ++i)
-            fields[static_cast<size_t>(i)] = form.值(第(i));
-        review.前几个.emplace_back(rowNumber, fields);
+        review.前几个.emplace_back(rowNumber, 字段快照(form));
     }
 }
 } // namespace

@@ -120,15 +120,15 @@ private:
     std::vector<列用处> 求用处() const;
 };
 
-// One plot after its run: the 35 field texts and the whole information area; where the
-// first press of 平衡施肥 ended by switching to separate fertilisers, the second press's
-// fields, and its report after the first one's message line.
+// One plot after its press of 平衡施肥: the 35 field texts and the whole information area
+// (where the first run ended by switching to separate fertilisers, the message line and the
+// second run's report: the window's press).
 struct 地块结果 {
     int 行号 = 0;   // the input row
     格 样品;        // column A of that row
     std::array<QString, 参数个数> 字段;
     QString 报告;
-    推荐结果 推荐; // what the last press recommended (有报告 false where it wrote no report)
+    推荐结果 推荐; // what the press recommended (有报告 false where it wrote no report)
     std::vector<格> 保留; // the kept columns' cells, in 保留列 order
     bool 缺值 = false; // no report, or one of the eighteen soil values does not read
     // Its row of sheet 施肥建议, made on the worker that ran it (once the columns' widths

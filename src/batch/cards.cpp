@@ -19,9 +19,7 @@
         const 稿件 cards{plots.size(), [&plots, &sample, today, cancel](size_t i) {
                              if (cancel && cancel->load(std::memory_order_relaxed))
                                  throw 写出取消{};
-                             内存表单 form;
-                             for (int f = 0; f < 参数个数; ++f)
-                                 form.设值(第(f), plots[i].字段[static_cast<size_t>(f)]);
+                             const 内存表单 form(plots[i].字段);
                              打印稿 card = 打印稿之(form, plots[i].报告, today, &plots[i].推荐);
                              if (已填(plots[i].样品.显示()))
                                  card.样品 = sample + u'：' + 去空白(plots[i].样品.显示());

@@ -146,11 +146,13 @@ struct 建议表写者::内部 {
         t.首行(用量列名());
         return t;
     }
-    // Per product and unit: the total over the plots with an area, those plots, the others.
+    // Per product and unit: the total over the plots with an area; the plots that get some
+    // of it (an amount above 0), and those that would but whose area does not read.
     struct 合计 {
         QString 肥料;
         用量单位 单位;
         double 用量 = 0;
+        bool 有面积 = false; // a plot with an area counted, so the total is a figure (0 too)
         long long 地块数 = 0, 缺面积 = 0;
         long long 首见 = 0;
     };
@@ -279,8 +281,10 @@ void 建议表写者::写行(地块结果& plot)
             }
             if (area) {
                 sum.用量 += dose.每公顷 * *area;
-                ++sum.地块数;
-            } else {
+                sum.有面积 = true;
+                if (dose.每公顷 * *area > 0)
+                    ++sum.地块数;
+            } else if (dose.每公顷 > 0) {
                 ++sum.缺面积;
             }
         }
@@ -313,7 +317,7 @@ void 建议表写者::封存()
             t.页->开始行();
             t.文本(0, s->肥料);
             t.文本(1, 单位文本(s->单位));
-            if (s->地块数 > 0)
+            if (s->有面积)
                 t.数(2, s->用量);
             else
                 t.页->空();

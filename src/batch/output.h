@@ -10,7 +10,8 @@
 //    goes on in 用量(2), 用量(3) …, the heading repeated (and 施肥建议, past the 4 GiB of a
 //    part, in 施肥建议(2) …, before them);
 //  - 汇总: per product and unit, the total for the plots whose area reads, the number of
-//    those plots, and the number of plots that recommend it without an area that reads.
+//    those plots that get an amount above 0, and the number of plots that recommend some
+//    of it without an area that reads.
 // The workbook is written to a temporary file in the output's own folder, read back with
 // the program's reader, every row of every sheet, and only then synced and renamed over the
 // output (shell/native_file.h); the system's temporary folder is never used. Until then, and

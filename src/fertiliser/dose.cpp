@@ -60,22 +60,24 @@ double 小数亩(double u)
 
 剂量 剂量之(const QString& name, double d, 形式 form)
 {
-    const double 每米 = 四舍六入(10 * (d / 250), 2);
-    const double 每穴 = 四舍六入((d / 208333) * 1000, 2);
     const double u = 四舍六入(d / 15, 0);
-    const auto 行 = [&](const QString& 公顷, const QString& 亩) {
+    // Per metre of row and per hole are those of the amount that the line states per
+    // hectare, so that the four figures describe one amount.
+    const auto 行 = [&](const QString& 公顷, const QString& 亩, double 每公顷) {
+        const double 每米 = 四舍六入(10 * (每公顷 / 250), 2);
+        const double 每穴 = 四舍六入((每公顷 / 208333) * 1000, 2);
         return 填写(剂量行格式, {name, 公顷, 亩, 显示小数(每米), 显示小数(每穴)});
     };
     if (form == 形式::小数) {
         const double 亩 = 小数亩(u);
-        return {行(显示小数(亩 * 15), 显示小数(亩)), 亩 * 15};
+        return {行(显示小数(亩 * 15), 显示小数(亩), 亩 * 15), 亩 * 15};
     }
     const auto [公顷, 亩] = 整数亩公顷(u);
     // The figure as a number: below 2^50 the double form's arithmetic is exact and gives the
     // printed integer; beyond, the digits as printed, read back (the double nearest them).
     const double 亩数 = 小数亩(u);
     const double 公顷数 = std::fabs(亩数) < 0x1p50 ? 亩数 * 15 : *读数(公顷);
-    return {行(公顷, 亩), 公顷数};
+    return {行(公顷, 亩, 公顷数), 公顷数};
 }
 
 QString 剂量行(const QString& name, double d, 形式 form) { return 剂量之(name, d, form).行; }

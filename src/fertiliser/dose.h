@@ -13,8 +13,9 @@ enum class 形式 { 整数, 小数 };
 // Per mu: d / 15 rounded to a whole number u, then down to its ten, or up to the next ten
 // when u ends in 6 to 9 (a 5 goes down); per hectare: 15 times the per-mu figure. Both print
 // as integers in the integer form ("750") and as doubles in the double form (750.0). Per
-// metre (25 000 m of row a hectare) and per hole (208 333 holes) are rounded to two digits
-// and always print as doubles ("3.0").
+// metre (25 000 m of row a hectare) and per hole (208 333 holes) are those of the per-hectare
+// figure that the line states, rounded to two digits, and always print as doubles ("6.0"):
+// a line of 0 per hectare is 0 throughout.
 // The integer form of an amount that is not finite has no integer to print: it throws 失败.
 QString 剂量行(const QString& name, double d, 形式 form);
 

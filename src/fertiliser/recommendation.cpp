@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -92,12 +93,14 @@ const std::array<double, 元素表.size()>& 元素每公顷()
 // Magnesium when the calcium fertiliser is the calcium-magnesium phosphate: the MgO it brings.
 constexpr QStringView 钙镁磷肥供镁 = u"镁肥：施用的优等品钙镁磷肥含有{}㎏氧化镁，不需要施用其他镁肥。";
 
-// The early end of the compound path, for the first of N, P and K that the soil meets alone.
+// The early end of the compound path, for the first of N, P and K that the soil meets alone;
+// for P met by the calcium fertiliser, with its name.
 constexpr std::array<QStringView, 3> 不宜复合肥 {
     u"土壤可提供足够的氮营养，不建议施用N、P、K三元复合肥！",
     u"土壤可提供足够的磷营养，不建议施用N、P、K三元复合肥！",
     u"土壤可提供足够的钾营养，不建议施用N、P、K三元复合肥！",
 };
+constexpr QStringView 钙肥足磷不宜复合肥 = u"施用的{}可提供足够的磷营养，不建议施用N、P、K三元复合肥！";
 
 constexpr std::array<QStringView, 7> 施肥方法 {
     u"建议采用集中施肥技术，在播种时条施在花生播种沟，分层或同层施用，具体施肥方法如下：",
@@ -162,6 +165,8 @@ struct 一次推荐 {
     // The soil supplies as the blocks worked them out, for the balance.
     std::array<std::optional<double>, 4> 供应;
     std::optional<double> 供镁;   // kg MgO per hectare from the calcium-magnesium phosphate
+    QString 供磷钙肥;             // the calcium fertiliser, where its phosphate meets the demand
+    QString 改用消息;             // the compound path's early end: its message
     QString 有机肥, 需氮肥, 需磷肥, 需钾肥, 需钙肥;
     std::array<QString, 元素表.size()> 元素行;
     // The products of the lines that print a per-hectare figure.
@@ -230,12 +235,18 @@ struct 一次推荐 {
         try {
             const double 钙供应 = 钙土壤供应();
             供应[Ca] = 钙供应;
-            磷供应 = 土壤供应(参数::速效磷);
-            供应[P] = 磷供应;
-            const double pH = 读(表, 参数::pH);
-            if (需[P] < *磷供应) {
+            // Without a soil P value the dose is worked out all the same; only the check for
+            // a phosphate-free calcium fertiliser needs it. The P block then says that the
+            // soil P is missing.
+            try {
+                磷供应 = 土壤供应(参数::速效磷);
+                供应[P] = 磷供应;
+            } catch (const 失败&) {
+            }
+            if (磷供应 && 需[P] < *磷供应) {
                 // The soil holds enough phosphate: a calcium fertiliser without it. Whatever
                 // the run writes next replaces this message; the choice stays changed.
+                const double pH = 读(表, 参数::pH);
                 显示(表, u"请选用无磷或低磷的钙肥！");
                 const QString 选 = 表.值(参数::钙肥);
                 if (pH < 7 && 选 == 品名::优等品钙镁磷肥)
@@ -292,7 +303,8 @@ struct 一次推荐 {
                 表.设值(参数::磷肥, 缺失);
                 需P肥 = 0.0;
             } else {
-                需磷肥 = 填写(u"磷肥：施用的{}能为花生提供足够的磷营养，不需要施用其他磷肥。", {表.值(参数::钙肥)});
+                供磷钙肥 = 表.值(参数::钙肥);
+                需磷肥 = 填写(u"磷肥：施用的{}能为花生提供足够的磷营养，不需要施用其他磷肥。", {供磷钙肥});
                 需P肥 = 0.0;
                 表.设值(参数::磷肥, 缺失);
             }
@@ -401,9 +413,10 @@ struct 一次推荐 {
         return out;
     }
 
-    // The compound-fertiliser line, or nothing when the soil alone meets one of the N, P and
-    // K demands: then the run shows that nutrient's message, switches the choices to separate
-    // fertilisers and ends without its last save.
+    // The compound-fertiliser line, or nothing when the soil (or, for P, the calcium
+    // fertiliser) alone meets one of the N, P and K demands: then the run shows that
+    // nutrient's message, switches the choices to separate fertilisers and ends without its
+    // last save.
     std::optional<QString> 复合肥行()
     {
         const std::array<const std::optional<double>*, 3> 量 {&需N肥, &需P肥, &需K肥};
@@ -416,7 +429,8 @@ struct 一次推荐 {
         }
         for (size_t i = 0; i < 量.size(); ++i) {
             if (*量[i] && **量[i] == 0) {
-                显示(表, 不宜复合肥[i]);
+                改用消息 = i == P && !供磷钙肥.isEmpty() ? 填写(钙肥足磷不宜复合肥, {供磷钙肥}) : 不宜复合肥[i].toString();
+                显示(表, 改用消息);
                 表.设值(参数::氮肥, 品名::尿素.toString());
                 表.设值(参数::磷肥, (读(表, 参数::pH) < 7 ? 品名::优等品钙镁磷肥 : 品名::普通过磷酸钙).toString());
                 表.设值(参数::钾肥, 品名::硫酸钾.toString());
@@ -457,7 +471,11 @@ QString 施肥技术(上下文& context)
     return text;
 }
 
-推荐结果 平衡施肥(上下文& context)
+namespace {
+
+// One run of the recommendation on the form; message receives the compound path's message
+// where the run ended with it.
+推荐结果 运行一次(上下文& context, QString& message)
 {
     推荐结果 result;
     表单& 表 = context.表;
@@ -496,6 +514,7 @@ QString 施肥技术(上下文& context)
         const std::optional<QString> 需复合肥 = r.复合肥行();
         if (!需复合肥) {
             result.改用分开施肥 = true;
+            message = r.改用消息;
             return result;
         }
         项.emplace_back(*需复合肥, r.复合用量);
@@ -523,5 +542,47 @@ QString 施肥技术(上下文& context)
     表.追加(技术, 标签::tag1);
     context.备份();
     result.有报告 = true;
+    return result;
+}
+
+// The form as the second run of a press sees it: every clear of the information area leaves
+// the first run's message as its first line, so that the area shows the message, a line
+// break and then whatever the second run writes.
+class 留言表单 final : public 表单 {
+public:
+    留言表单(表单& form, QString message) : 表_(form), 言_(std::move(message)) {}
+    QString 值(参数 field) const override { return 表_.值(field); }
+    void 设值(参数 field, const QString& text) override { 表_.设值(field, text); }
+    QStringList 选项(参数 field) const override { return 表_.选项(field); }
+    void 设选项(参数 field, const QStringList& choices) override { 表_.设选项(field, choices); }
+    void 聚焦(参数 field) override { 表_.聚焦(field); }
+    void 清空() override
+    {
+        表_.清空();
+        表_.追加(言_ + u'\n', 标签::tag1);
+    }
+    void 追加(const QString& text, 标签 tag) override { 表_.追加(text, tag); }
+
+private:
+    表单& 表_;
+    QString 言_;
+};
+
+} // namespace
+
+推荐结果 平衡施肥(上下文& context)
+{
+    QString message;
+    推荐结果 result = 运行一次(context, message);
+    if (result.改用分开施肥) {
+        // None of the switched choices is the compound fertiliser: the second run writes its
+        // report (or a message of its own).
+        留言表单 form(context.表, message);
+        上下文 again{form, context.备份};
+        QString unused;
+        result = 运行一次(again, unused);
+        result.改用分开施肥 = true;
+    }
+    result.字段 = 字段快照(context.表);
     return result;
 }

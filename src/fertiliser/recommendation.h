@@ -45,21 +45,29 @@ struct 养分平衡 {
 };
 struct 推荐结果 {
     enum 序 : size_t { N, P, K, Ca };
-    bool 有报告 = false;            // the run wrote its report (not a message alone)
-    // The compound fertiliser was chosen but the soil alone meets N, P or K: the run showed
-    // that message and switched the choices to separate fertilisers (the user then presses
-    // 平衡施肥 again).
+    bool 有报告 = false;            // the press wrote its report (not a message alone)
+    // The compound fertiliser was chosen but the soil alone (or the calcium fertiliser)
+    // meets N, P or K: the first run showed that message and switched the choices to
+    // separate fertilisers, and the press ran again on them at once. The information area
+    // then holds the message line, a line break and the second run's report.
     bool 改用分开施肥 = false;
     std::vector<肥料用量> 用量;     // in the report's order
     std::array<养分平衡, 4> 平衡{}; // N, P, K, Ca; meaningful when 有报告
+    // The 35 field texts as the press left them, in the order of the parameter list: the
+    // plot that the report, the amounts and the balance are for. A printout of the
+    // recommendation takes the plot from here, never from the form as it is later.
+    std::array<QString, 参数个数> 字段;
 };
 
-// The handler of the button 平衡施肥. It checks bulk density and plough-layer depth (an
+// The handler of the button 平衡施肥. A run checks bulk density and plough-layer depth (an
 // unreadable one shows its message, resets the field and ends the run), works out the lines
 // of N, organic manure, Ca, P, K and the secondary and trace elements, and writes either the
 // compound-fertiliser report or the report with separate N, P and K fertilisers, then saves.
-// When the compound fertiliser is chosen but the soil alone meets one of the N, P and K
-// demands, it shows one message instead, switches to separate fertilisers and does not save.
-// The run may change the fertiliser choices; the form is saved four times in a full run.
-// Gives what the report recommends (有报告 false when the run ended with a message).
+// When the compound fertiliser is chosen but the soil (or the calcium fertiliser) alone
+// meets one of the N, P and K demands, the run shows that one message instead, switches to
+// separate fertilisers and ends without its last save; the press then runs once more on the
+// switched form, its report below the message line. The runs may change the fertiliser
+// choices; the form is saved four times in a full run (three and four when it runs twice).
+// Gives what the report recommends (有报告 false when the press ended with a message) and
+// the fields as it left them.
 推荐结果 平衡施肥(上下文& context);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <limits>
 
@@ -32,6 +33,15 @@ public:
     virtual void 清空() = 0;
     virtual void 追加(const QString& text, 标签 tag) = 0;
 };
+
+// The 35 field texts in the order of the parameter list.
+inline std::array<QString, 参数个数> 字段快照(const 表单& form)
+{
+    std::array<QString, 参数个数> out;
+    for (int i = 0; i < 参数个数; ++i)
+        out[static_cast<size_t>(i)] = form.值(第(i));
+    return out;
+}
 
 // What a command handler works on: the form, and the save of the form into the backup
 // file that most commands run as their first step.

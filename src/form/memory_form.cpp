@@ -8,6 +8,8 @@
     }
 }
 
+内存表单::内存表单(const std::array<QString, 参数个数>& values) : 内存表单() { 值_ = values; }
+
 QString 内存表单::值(参数 field) const { return 值_[static_cast<size_t>(序号(field))]; }
 
 void 内存表单::设值(参数 field, const QString& text) { 值_[static_cast<size_t>(序号(field))] = text; }

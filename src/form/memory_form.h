@@ -12,6 +12,9 @@
 class 内存表单 final : public 表单 {
 public:
     内存表单();
+    // The fields holding these texts (in the order of the parameter list), the choice lists
+    // those of the start.
+    explicit 内存表单(const std::array<QString, 参数个数>& values);
 
     QString 值(参数 field) const override;
     void 设值(参数 field, const QString& text) override;

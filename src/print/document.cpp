@@ -108,14 +108,18 @@ bool 已填(const QString& value)
 
 打印稿 打印稿之(const 表单& form, const QString& 信息, QDate date, const 推荐结果* recommended)
 {
+    // A recommendation is of the plot it was worked out for.
+    const auto 值 = [&](参数 f) { return recommended ? recommended->字段[static_cast<size_t>(序号(f))] : form.值(f); };
     打印稿 out;
     if (recommended) {
         out.推荐 = *recommended;
         if (recommended->有报告) {
             out.平衡 = 平衡图之(*recommended);
-            out.用量 = 用量表之(*recommended, form.值(参数::耕地面积));
-            out.无用量 = 无用量之(*recommended, form.值(参数::耕地面积), out.用量.has_value());
+            out.用量 = 用量表之(*recommended, 值(参数::耕地面积));
+            out.无用量 = 无用量之(*recommended, 值(参数::耕地面积), out.用量.has_value());
         }
+        if (字段快照(form) != recommended->字段)
+            out.改动 = QStringLiteral("表单在计算后已改动，本卡按计算时的数值。请重新按“平衡施肥”。");
     }
     out.标题 = app_name;
     out.当日 = date;
@@ -123,15 +127,15 @@ bool 已填(const QString& value)
 
     QStringList place;
     for (参数 f : 位置字段)
-        if (已填(form.值(f)))
-            place << 去空白(form.值(f));
+        if (已填(值(f)))
+            place << 去空白(值(f));
     out.位置 = place.join(u' ');
     if (!out.位置.isEmpty())
         out.地块 = QStringLiteral("地块：") + out.位置;
 
     QStringList where;
     for (参数 f : 坐标字段) {
-        const QString v = 去空白(form.值(f));
+        const QString v = 去空白(值(f));
         if (已填(v) && v != 描述(f).初值)
             where << 描述(f).标题.toString() + u'：' + v;
     }
@@ -141,7 +145,7 @@ bool 已填(const QString& value)
     std::map<std::pair<框架, int>, std::vector<打印单元>> rows;
     for (const 字段描述& d : 参数表)
         if (d.框 != 框架::位置参数)
-            rows[{d.框, d.行}].push_back({d.标题.toString(), form.值(d.字段)});
+            rows[{d.框, d.行}].push_back({d.标题.toString(), 值(d.字段)});
     for (auto& [key, cells] : rows)
         out.表格.push_back(std::move(cells));
 

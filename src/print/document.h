@@ -7,16 +7,18 @@
 // check holds it to that.
 //
 // What the area shows decides the document. A recommendation (the run's result is given)
-// holds, top to bottom: the title, the date right-aligned, the sample line (a card of
-// tarvo-batch: its sample number), the location line (only when a
-// location field is filled in), the coordinate line (only when one of the three was filled
-// in), the field table (the soil values nine to a row as on screen, then area, target yield
-// and the five fertilisers, each caption above its value), the nutrient balance and this
-// plot's amounts (when the run wrote its report; in place of the amounts the line 无用量 when
-// the area does not read), then the area's text line by line. Any
-// other text (a stage text, the help, About, a message) is the title, the date and the
-// text. Every page ends with the footer 页脚(n, m), n and m counting that document's pages;
-// a page after a document's first begins with 续页标题.
+// is of the plot it was worked out for: its location, fields and area are the result's
+// field texts, whatever the form holds by now. It holds, top to bottom: the title, the date
+// right-aligned, the line that the form has changed since (only when it has), the sample
+// line (a card of tarvo-batch: its sample number), the location line (only when a location
+// field is filled in), the coordinate line (only when one of the three was filled in), the
+// field table (the soil values nine to a row as on screen, then area, target yield and the
+// five fertilisers, each caption above its value), the nutrient balance and this plot's
+// amounts (when the run wrote its report; in place of the amounts the line 无用量 when the
+// area does not read), then the area's text line by line. Any other text (a stage text, the
+// help, About, a message) is the title, the date and the text, with the form as it is.
+// Every page ends with the footer 页脚(n, m), n and m counting that document's pages; a page
+// after a document's first begins with 续页标题.
 
 #include "fertiliser/recommendation.h"
 #include "form/form_port.h"
@@ -67,7 +69,7 @@ struct 用量行 {
     QString 本地块;
 };
 struct 用量表 {
-    QString 标题; // 本地块用量（面积 X 公顷）, X as the area field holds it
+    QString 标题; // 本地块用量（面积 X 公顷）, X as the area field held it for the run
     std::vector<用量行> 行;
 };
 // The captions of the amounts table's three rows.
@@ -77,6 +79,9 @@ struct 打印稿 {
     QString 标题;  // 青垄宝典
     QDate 当日;    // the date the document carries
     QString 日期;  // 日期：YYYY-MM-DD
+    // For a recommendation whose fields the form no longer holds (an import, a value typed
+    // since the run): "表单在计算后已改动，本卡按计算时的数值。请重新按“平衡施肥”。"; else empty.
+    QString 改动;
     // The location fields 省 to 地块 that are filled in, joined by spaces; empty when none is.
     QString 位置;
     // "地块：" and 位置; empty when no location field is filled in.
@@ -109,7 +114,8 @@ struct 打印稿 {
 };
 
 // Builds the document from the form and the information area's current text on `date`.
-// `recommended` is what the recommendation in 信息 recommended, when 信息 is one.
+// `recommended` is what the recommendation in 信息 recommended, when 信息 is one: the
+// document then shows its fields, and the form only tells whether they are still the form's.
 打印稿 打印稿之(const 表单& form, const QString& 信息, QDate date, const 推荐结果* recommended = nullptr);
 
 // "第 N 页，共 M 页".

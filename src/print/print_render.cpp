@@ -193,6 +193,8 @@ public:
         块表.push_back({px_, 0, false, [this, &date](QPainter& p, qreal top, qreal em, 所画文字* drawn) {
                           date.画(p, 0, width_ - date.宽(), top, px_ * em, drawn);
                       }});
+        if (!d.改动.isEmpty())
+            段落(d.改动, 宋体(points, true));
         if (d.是推荐()) {
             if (!d.样品.isEmpty())
                 段落(d.样品);
@@ -254,9 +256,10 @@ private:
     void 间隔(qreal lines, qreal fixed) { 块表.push_back({lines, fixed, true, {}}); }
 
     // A text wrapped at the page's width, each line a piece of its own.
-    void 段落(const QString& text)
+    void 段落(const QString& text) { 段落(text, font_); }
+    void 段落(const QString& text, const QFont& font)
     {
-        const 排文& t = 文(text, font_, width_);
+        const 排文& t = 文(text, font, width_);
         for (int i = 0; i < std::max(1, t.行数()); ++i)
             块表.push_back({px_, 0, false, [this, &t, i](QPainter& p, qreal top, qreal em, 所画文字* drawn) {
                               t.画(p, i, 0, top, px_ * em, drawn);

@@ -1,5 +1,6 @@
 #include "window/print_commands.h"
 
+#include "form/memory_form.h"
 #include "print/document.h"
 #include "print/print_render.h"
 #include "shell/failure.h"
@@ -154,7 +155,9 @@ void 打印命令::导出PDF()
         const QDate date = 今天();
         const std::optional<推荐结果> shown = 显示着的推荐 ? 显示着的推荐() : std::nullopt;
         const 打印稿 document = 打印稿之(form_, area_->正文(), date, shown ? &*shown : nullptr);
-        const QString path = 选择PDF文件(QDir(文档文件夹()).filePath(建议文件名(form_, date)));
+        // A recommendation's file is named after the plot it was worked out for.
+        const QString name = shown ? 建议文件名(内存表单(shown->字段), date) : 建议文件名(form_, date);
+        const QString path = 选择PDF文件(QDir(文档文件夹()).filePath(name));
         if (path.isEmpty())
             return;
         const bool old = QFileInfo::exists(path);

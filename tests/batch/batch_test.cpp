@@ -203,22 +203,13 @@ QStringList 表单列名()
     if (!typed.count(参数::耕地面积))
         form.设值(参数::耕地面积, u"--"_s);
     上下文 context{form, [] {}};
-    const auto press = [&] {
-        try {
-            return 平衡施肥(context);
-        } catch (const std::exception&) {
-            return 推荐结果{};
-        }
-    };
     地块结果 out;
-    out.推荐 = press();
-    out.报告 = form.信息();
-    if (out.推荐.改用分开施肥) {
-        // The message stays on the screen until the user presses again.
-        const QString message = out.报告;
-        out.推荐 = press();
-        out.报告 = message + u'\n' + form.信息();
+    try {
+        out.推荐 = 平衡施肥(context);
+    } catch (const std::exception&) {
+        // As at the handler boundary: what the press wrote stays.
     }
+    out.报告 = form.信息();
     for (int i = 0; i < 参数个数; ++i)
         out.字段[static_cast<size_t>(i)] = form.值(第(i));
     return out;
@@ -1222,12 +1213,14 @@ private Q_SLOTS:
                                     area ? QString::number(*area) : QString(),
                                     area ? QString::number(dose.每公顷 * *area) : QString()});
                 numbers.push_back({dose.每公顷, area, area ? std::optional<double>(dose.每公顷 * *area) : std::nullopt});
+                // Counted are the plots that get some of it, and those that would but lack an
+                // area.
                 合& sum = sums[{dose.肥料, unit}];
                 if (area) {
                     sum.用量 += dose.每公顷 * *area;
-                    ++sum.地块;
+                    sum.地块 += dose.每公顷 * *area > 0;
                 } else {
-                    ++sum.缺面积;
+                    sum.缺面积 += dose.每公顷 > 0;
                 }
             }
         }

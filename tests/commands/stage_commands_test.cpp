@@ -110,8 +110,8 @@ private Q_SLOTS:
         QCOMPARE(closed, 1);
     }
 
-    // 平衡施肥 hands what its report recommends to the window, and nothing when it ends
-    // with a message.
+    // 平衡施肥 hands what its report recommends to the window (for a press that ran twice,
+    // the second run's), and nothing when it ends with a message.
     void recommendation_handed_on()
     {
         const 命令& row = *按标签(u"平衡施肥"_s);
@@ -125,7 +125,12 @@ private Q_SLOTS:
         QCOMPARE(handed[0].用量.front().肥料, u"硫酸钾复合肥"_s);
         form.设值(参数::速效氮, u"200"_s);
         row.处理(c, row);
-        QCOMPARE(handed.size(), size_t(1));
+        QCOMPARE(handed.size(), size_t(2));
+        QVERIFY(handed[1].改用分开施肥);
+        QCOMPARE(handed[1].用量.front().肥料, u"重过磷酸钙"_s);
+        form.设值(参数::容重, u"1,4"_s);
+        row.处理(c, row);
+        QCOMPARE(handed.size(), size_t(2));
     }
 
     void stage_texts_data()

@@ -38,17 +38,24 @@ private Q_SLOTS:
         QCOMPARE(items[10].toDouble(), 60.0);
     }
 
-    void early_end_leaves_the_third_save()
+    // A press whose first run ends with the compound fertiliser's message: that run's three
+    // saves hold the choices as the pH choice left them, before any block ran; the second
+    // run's last save holds its own.
+    void second_run_saves_its_choices()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         推荐运行 run({{参数::速效氮, u"200"_s}});
-        run.保存时 = [&] { 备份(run.表, dir.path()); };
+        QJsonArray third;
+        run.保存时 = [&] {
+            备份(run.表, dir.path());
+            if (run.保存次数 == 3)
+                third = 选择(文件(dir));
+        };
         run.运行();
-        QCOMPARE(run.保存次数, 3);
-        // The choices as the pH choice left them, before any block ran.
-        QCOMPARE(选择(文件(dir)),
-                 (QJsonArray {u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"优等品钙镁磷肥"_s}));
+        QCOMPARE(run.保存次数, 7);
+        QCOMPARE(third, (QJsonArray {u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"硫酸钾复合肥"_s, u"优等品钙镁磷肥"_s}));
+        QCOMPARE(选择(文件(dir)), (QJsonArray {u"--"_s, u"重过磷酸钙"_s, u"硫酸钾"_s, u"--"_s}));
     }
 
     void reset_value_is_not_saved_by_its_run()

@@ -2,6 +2,7 @@
 #include "shell/failure.h"
 #include "support/test_main.h"
 
+#include "fertiliser/dose.h"
 #include "form/numbers.h"
 
 #include <QRegularExpression>
@@ -38,7 +39,7 @@ QStringList 起始大量元素行()
 {
     return {
         u"有机肥:3000㎏"_s,
-        u"硫酸钾复合肥:750㎏/公顷(50㎏/亩,33.08g/m,3.97g/穴)"_s,
+        u"硫酸钾复合肥:750㎏/公顷(50㎏/亩,30.0g/m,3.6g/穴)"_s,
         u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s,
     };
 }
@@ -127,20 +128,20 @@ private Q_SLOTS:
             << 酸性土 + 选(尿素, 重钙, 硫酸钾, 石灰)
             << QStringList{
                    u"有机肥:2000㎏"_s,
-                   u"尿素:450㎏/公顷(30㎏/亩,18.98g/m,2.28g/穴)"_s,
-                   u"重过磷酸钙:150㎏/公顷(10㎏/亩,8.63g/m,1.04g/穴)"_s,
-                   u"硫酸钾:450㎏/公顷(30㎏/亩,19.65g/m,2.36g/穴)"_s,
-                   u"石灰:750.0㎏/公顷(50.0㎏/亩,32.71g/m,3.93g/穴)"_s,
+                   u"尿素:450㎏/公顷(30㎏/亩,18.0g/m,2.16g/穴)"_s,
+                   u"重过磷酸钙:150㎏/公顷(10㎏/亩,6.0g/m,0.72g/穴)"_s,
+                   u"硫酸钾:450㎏/公顷(30㎏/亩,18.0g/m,2.16g/穴)"_s,
+                   u"石灰:750.0㎏/公顷(50.0㎏/亩,30.0g/m,3.6g/穴)"_s,
                } + 起始元素行()
             << QStringList{尿素, 重钙, 硫酸钾, 石灰};
         QTest::newRow("calcium fertiliser covers P, Mg from it")
             << 钙肥供磷 + 选(尿素, 钙镁磷肥, 硫酸钾, 钙镁磷肥)
             << QStringList{
                    u"有机肥:1000㎏"_s,
-                   u"尿素:450㎏/公顷(30㎏/亩,15.5g/m,1.86g/穴)"_s,
+                   u"尿素:450㎏/公顷(30㎏/亩,18.0g/m,2.16g/穴)"_s,
                    u"磷肥：施用的优等品钙镁磷肥能为花生提供足够的磷营养，不需要施用其他磷肥。"_s,
-                   u"硫酸钾:300㎏/公顷(20㎏/亩,12.53g/m,1.5g/穴)"_s,
-                   u"优等品钙镁磷肥:1050.0㎏/公顷(70.0㎏/亩,43.08g/m,5.17g/穴)"_s,
+                   u"硫酸钾:300㎏/公顷(20㎏/亩,12.0g/m,1.44g/穴)"_s,
+                   u"优等品钙镁磷肥:1050.0㎏/公顷(70.0㎏/亩,42.0g/m,5.04g/穴)"_s,
                } + 元素充足行() + QStringList{
                    u"镁肥：施用的优等品钙镁磷肥含有129.0㎏氧化镁，不需要施用其他镁肥。"_s,
                    u"硫肥：其他肥料含有硫元素，不需要增施硫肥。"_s,
@@ -171,7 +172,7 @@ private Q_SLOTS:
             << 选(尿素, 重钙, 复合肥, 钙镁磷肥)
             << QStringList{
                    u"有机肥:3000㎏"_s,
-                   u"硫酸钾复合肥:750㎏/公顷(50㎏/亩,30.92g/m,3.71g/穴)"_s,
+                   u"硫酸钾复合肥:750㎏/公顷(50㎏/亩,30.0g/m,3.6g/穴)"_s,
                    u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s,
                } + 起始元素行()
             << QStringList{尿素, 重钙, 复合肥, 无};
@@ -183,14 +184,15 @@ private Q_SLOTS:
                    u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s,
                } + 起始元素行()
             << QStringList{复合肥, 重钙, 复合肥, 无};
+        // Without a soil P value the calcium is worked out all the same (the soil meets it).
         QTest::newRow("compound, soil P unreadable")
             << 设定{{参数::速效磷, u"12.5kg"_s}}
             << QStringList{
                    u"有机肥:3000㎏"_s,
                    u"缺失N、P、K三种大量元素的土壤速效养分检测值，请按其他办法确定复合肥施用量。"_s,
-                   u"优等品钙镁磷肥:没有交换性钙检测值，请根据花生空果情况或其他办法施用适量优等品钙镁磷肥。"_s,
+                   u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s,
                } + 起始元素行()
-            << QStringList{复合肥, 复合肥, 复合肥, 无};
+            << QStringList{复合肥, 重钙, 复合肥, 无};
     }
     void report()
     {
@@ -286,24 +288,24 @@ private Q_SLOTS:
 
         QTest::newRow("start values, P line with 重过磷酸钙")
             << 选(尿素, 复合肥, 硫酸钾, 钙镁磷肥)
-            << 行检查{{3, u"重过磷酸钙:150㎏/公顷(10㎏/亩,5.26g/m,0.63g/穴)"_s}}
+            << 行检查{{3, u"重过磷酸钙:150㎏/公顷(10㎏/亩,6.0g/m,0.72g/穴)"_s}}
             << QStringList{尿素, 重钙, 硫酸钾, 无};
         QTest::newRow("硝酸钙 gives a Ca line")
             << 设定{{参数::pH, u"7.5"_s}, {参数::速效钙, u"2.0"_s}} + 选(尿素, 普钙, 硫酸钾, 硝酸钙)
-            << 行检查{{5, u"硝酸钙:1200.0㎏/公顷(80.0㎏/亩,49.49g/m,5.94g/穴)"_s}}
+            << 行检查{{5, u"硝酸钙:1200.0㎏/公顷(80.0㎏/亩,48.0g/m,5.76g/穴)"_s}}
             << QStringList{尿素, 普钙, 硫酸钾, 硝酸钙};
         QTest::newRow("soil P above demand, acid: 石灰")
             << 设定{{参数::速效磷, u"40"_s}, {参数::速效钙, u"2.0"_s}} + 选(尿素, 重钙, 硫酸钾, 钙镁磷肥)
             << 行检查{
                    {3, u"磷肥：土壤能为花生提供足够的磷营养，不需要施用磷肥。"_s},
-                   {5, u"石灰:300.0㎏/公顷(20.0㎏/亩,14.3g/m,1.72g/穴)"_s},
+                   {5, u"石灰:300.0㎏/公顷(20.0㎏/亩,12.0g/m,1.44g/穴)"_s},
                }
             << QStringList{尿素, 无, 硫酸钾, 石灰};
         QTest::newRow("soil P above demand, pH 7.5: 石膏")
             << 设定{{参数::速效磷, u"40"_s}, {参数::速效钙, u"2.0"_s}, {参数::pH, u"7.5"_s}} + 选(尿素, 重钙, 硫酸钾, 普钙)
             << 行检查{
                    {3, u"磷肥：土壤能为花生提供足够的磷营养，不需要施用磷肥。"_s},
-                   {5, u"石膏:1050.0㎏/公顷(70.0㎏/亩,41.51g/m,4.98g/穴)"_s},
+                   {5, u"石膏:1050.0㎏/公顷(70.0㎏/亩,42.0g/m,5.04g/穴)"_s},
                }
             << QStringList{尿素, 无, 硫酸钾, 石膏};
         // 8 × 2.8 × 0.55 is exactly the demand 12.32 for a target of 1232; no Ca P (F = 0).
@@ -315,13 +317,29 @@ private Q_SLOTS:
             << 设定{{参数::速效氮, u"200"_s}} + 分开
             << 行检查{{2, u"土壤能提供充足的氮营养，不需要增施氮肥。"_s}}
             << QStringList{无, 重钙, 硫酸钾, 无};
-        QTest::newRow("soil P unreadable")
+        // A missing soil P makes the P line and nothing else: the calcium is worked out.
+        QTest::newRow("soil P unreadable, Ca met by the soil")
             << 设定{{参数::速效磷, 无}} + 分开
             << 行检查{
                    {3, u"重过磷酸钙:没有土壤速效磷检测值，请根据其他办法施用适量重过磷酸钙。"_s},
-                   {5, u"石灰:没有交换性钙检测值，请根据花生空果情况或其他办法施用适量石灰。"_s},
+                   {5, u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s},
                }
             << QStringList{尿素, 重钙, 硫酸钾, 无};
+        QTest::newRow("soil P empty, Ca needed")
+            << 设定{{参数::速效磷, QString()}, {参数::速效钙, u"2.0"_s}} + 分开
+            << 行检查{
+                   {3, u"重过磷酸钙:没有土壤速效磷检测值，请根据其他办法施用适量重过磷酸钙。"_s},
+                   {5, u"石灰:300.0㎏/公顷(20.0㎏/亩,12.0g/m,1.44g/穴)"_s},
+               }
+            << QStringList{尿素, 重钙, 硫酸钾, 石灰};
+        // No soil P value, no check for a phosphate-free calcium fertiliser: the choice stays.
+        QTest::newRow("soil P empty, Ca needed, calcium-magnesium phosphate")
+            << 设定{{参数::速效磷, QString()}, {参数::速效钙, u"2.0"_s}} + 选(尿素, 重钙, 硫酸钾, 钙镁磷肥)
+            << 行检查{
+                   {3, u"重过磷酸钙:没有土壤速效磷检测值，请根据其他办法施用适量重过磷酸钙。"_s},
+                   {5, u"优等品钙镁磷肥:750.0㎏/公顷(50.0㎏/亩,30.0g/m,3.6g/穴)"_s},
+               }
+            << QStringList{尿素, 重钙, 硫酸钾, 钙镁磷肥};
         QTest::newRow("soil Ca unreadable")
             << 设定{{参数::速效钙, QString()}} + 分开
             << 行检查{
@@ -427,57 +445,88 @@ private Q_SLOTS:
     }
 };
 
-class EarlyEndTest : public QObject {
+// Where the first run of a press ends with the compound fertiliser's message and switches
+// to separate fertilisers, the press runs again at once: the area holds the message line, a
+// line break, then exactly what a press on the switched form shows, and the saves are those
+// of both runs (three, then four).
+class SecondRunTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void early_end_data()
+    void second_run_data()
     {
         QTest::addColumn<设定>("fields");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<设定>("switched"); // the first run's choices for N, P, K
         QTest::addColumn<QStringList>("choices"); // N, P, K, Ca afterwards
         const QString 氮足 = u"土壤可提供足够的氮营养，不建议施用N、P、K三元复合肥！"_s;
+        const 设定 酸性 = 选(尿素, 钙镁磷肥, 硫酸钾, 钙镁磷肥);
         QTest::newRow("soil N 200")
-            << 设定{{参数::速效氮, u"200"_s}}
-            << 氮足
-            << QStringList{尿素, 钙镁磷肥, 硫酸钾, 无};
+            << 设定{{参数::速效氮, u"200"_s}} << 氮足 << 酸性
+            << QStringList{无, 重钙, 硫酸钾, 无};
         QTest::newRow("soil P 40")
-            << 设定{{参数::速效磷, u"40"_s}}
-            << u"土壤可提供足够的磷营养，不建议施用N、P、K三元复合肥！"_s
-            << QStringList{尿素, 钙镁磷肥, 硫酸钾, 无};
+            << 设定{{参数::速效磷, u"40"_s}} << u"土壤可提供足够的磷营养，不建议施用N、P、K三元复合肥！"_s << 酸性
+            << QStringList{尿素, 无, 硫酸钾, 无};
         QTest::newRow("soil K 100")
-            << 设定{{参数::速效钾, u"100"_s}}
-            << u"土壤可提供足够的钾营养，不建议施用N、P、K三元复合肥！"_s
-            << QStringList{尿素, 钙镁磷肥, 硫酸钾, 无};
+            << 设定{{参数::速效钾, u"100"_s}} << u"土壤可提供足够的钾营养，不建议施用N、P、K三元复合肥！"_s << 酸性
+            << QStringList{尿素, 重钙, 硫酸钾, 无};
         QTest::newRow("pH 7.5")
-            << 设定{{参数::速效氮, u"200"_s}, {参数::pH, u"7.5"_s}}
-            << 氮足
-            << QStringList{尿素, 普钙, 硫酸钾, 无};
+            << 设定{{参数::速效氮, u"200"_s}, {参数::pH, u"7.5"_s}} << 氮足 << 选(尿素, 普钙, 硫酸钾, 钙镁磷肥)
+            << QStringList{无, 重钙, 硫酸钾, 无};
         QTest::newRow("N met, P unreadable")
-            << 设定{{参数::速效氮, u"200"_s}, {参数::速效磷, 无}}
-            << 氮足
-            << QStringList{尿素, 钙镁磷肥, 硫酸钾, 无};
+            << 设定{{参数::速效氮, u"200"_s}, {参数::速效磷, 无}} << 氮足 << 酸性
+            << QStringList{无, 重钙, 硫酸钾, 无};
+        // The phosphate is the calcium fertiliser's, not the soil's: the message names it.
+        QTest::newRow("calcium-magnesium phosphate covers P")
+            << 钙肥供磷 + 选(复合肥, 复合肥, 复合肥, 钙镁磷肥)
+            << u"施用的优等品钙镁磷肥可提供足够的磷营养，不建议施用N、P、K三元复合肥！"_s << 酸性
+            << QStringList{尿素, 无, 硫酸钾, 钙镁磷肥};
+        QTest::newRow("superphosphate covers P, pH 7.5")
+            << 设定{{参数::速效钙, u"2.0"_s}, {参数::pH, u"7.5"_s}} + 选(复合肥, 复合肥, 复合肥, 普钙)
+            << u"施用的普通过磷酸钙可提供足够的磷营养，不建议施用N、P、K三元复合肥！"_s << 选(尿素, 普钙, 硫酸钾, 普钙)
+            << QStringList{尿素, 无, 硫酸钾, 普钙};
     }
-    void early_end()
+    void second_run()
     {
         QFETCH(设定, fields);
         QFETCH(QString, message);
+        QFETCH(设定, switched);
         QFETCH(QStringList, choices);
         推荐运行 run(fields);
         run.运行();
-        QCOMPARE(run.表.片段().size(), size_t(1));
-        QCOMPARE(run.表.信息(), message);
+        推荐运行 separate(fields + switched);
+        separate.运行();
+        QVERIFY(!separate.结果.改用分开施肥);
+        QCOMPARE(run.表.信息(), message + u'\n' + separate.表.信息());
+        QVERIFY(run.结果.改用分开施肥);
+        QVERIFY(run.结果.有报告);
         QCOMPARE(run.选择(), choices);
-        QCOMPARE(run.保存次数, 3);
+        QCOMPARE(separate.选择(), choices);
+        QCOMPARE(run.保存次数, 3 + 4);
+        for (const auto& piece : run.表.片段())
+            QCOMPARE(piece.second, 标签::tag1);
+        // What it recommends and the fields it hands out are the second run's.
+        QCOMPARE(run.结果.字段, separate.结果.字段);
+        QCOMPARE(run.结果.用量.size(), separate.结果.用量.size());
+        for (size_t i = 0; i < run.结果.用量.size(); ++i)
+            QCOMPARE(run.结果.用量[i].肥料, separate.结果.用量[i].肥料);
     }
 
-    void next_run_gives_separate_layout()
+    // The soil meeting the calcium is no calcium fertiliser that covers the phosphate.
+    void soil_p_with_calcium_met_by_the_soil()
     {
-        推荐运行 run({{参数::速效氮, u"200"_s}});
+        推荐运行 run({{参数::速效磷, u"40"_s}});
         run.运行();
-        run.设({{参数::速效氮, u"60"_s}});
+        QVERIFY(run.表.信息().startsWith(u"土壤可提供足够的磷营养，不建议施用N、P、K三元复合肥！\n"_s));
+    }
+
+    // A press that ends with a message of its own runs once.
+    void a_stop_runs_once()
+    {
+        推荐运行 run({{参数::容重, 无}});
         run.运行();
-        QCOMPARE(run.项().size(), 14);
-        QCOMPARE(run.保存次数, 7);
+        QCOMPARE(run.保存次数, 1);
+        QVERIFY(!run.结果.改用分开施肥);
+        QCOMPARE(run.结果.字段[序号(参数::容重)], u"1.4"_s);
     }
 };
 
@@ -647,27 +696,107 @@ private Q_SLOTS:
         }
     }
 
-    // A run that ends with a message recommends nothing.
+    // A press that ends with a message recommends nothing; one whose first run switched to
+    // separate fertilisers recommends what its second run does.
     void message_recommends_nothing()
     {
-        推荐运行 run(设定 {{参数::速效氮, u"200"_s}});
-        run.运行();
-        QVERIFY(!run.结果.有报告);
-        QVERIFY(run.结果.改用分开施肥);
-        QVERIFY(run.结果.用量.empty());
-        run.运行(); // the second press, on the switched choices
-        QVERIFY(run.结果.有报告);
-        QVERIFY(!run.结果.改用分开施肥);
+        推荐运行 switched(设定 {{参数::速效氮, u"200"_s}});
+        switched.运行();
+        QVERIFY(switched.结果.有报告);
+        QVERIFY(switched.结果.改用分开施肥);
+        QCOMPARE(switched.结果.平衡[推荐结果::P].肥料.front().first, 重钙);
         推荐运行 stopped(设定 {{参数::容重, 无}});
         stopped.运行();
         QVERIFY(!stopped.结果.有报告);
         QVERIFY(!stopped.结果.改用分开施肥);
+        QVERIFY(stopped.结果.用量.empty());
+    }
+};
+
+// Every dose line of a report states one amount: per mu, per metre of row and per hole are
+// those of its per-hectare figure, so that the line of that figure is the line itself and a
+// line of 0 per hectare is 0 throughout.
+class DoseLinesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void one_amount_data()
+    {
+        QTest::addColumn<设定>("fields");
+        QTest::addColumn<QStringList>("lines"); // report items among the others
+        QTest::addColumn<int>("doses");         // the dose lines of the report
+        const 设定 分开 = 选(尿素, 重钙, 硫酸钾, 石灰);
+        QTest::newRow("start values")
+            << 设定{} << QStringList{u"硫酸钾复合肥:750㎏/公顷(50㎏/亩,30.0g/m,3.6g/穴)"_s} << 1;
+        QTest::newRow("start values, separate")
+            << 分开
+            << QStringList{u"尿素:300㎏/公顷(20㎏/亩,12.0g/m,1.44g/穴)"_s,
+                           u"重过磷酸钙:150㎏/公顷(10㎏/亩,6.0g/m,0.72g/穴)"_s,
+                           u"硫酸钾:150㎏/公顷(10㎏/亩,6.0g/m,0.72g/穴)"_s} << 3;
+        QTest::newRow("soil P empty")
+            << 设定{{参数::速效磷, QString()}}
+            << QStringList{u"缺失N、P、K三种大量元素的土壤速效养分检测值，请按其他办法确定复合肥施用量。"_s,
+                           u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s} << 0;
+        QTest::newRow("soil P empty, separate, Ca needed")
+            << 设定{{参数::速效磷, QString()}, {参数::速效钙, u"2.0"_s}} + 分开
+            << QStringList{u"重过磷酸钙:没有土壤速效磷检测值，请根据其他办法施用适量重过磷酸钙。"_s,
+                           u"石灰:300.0㎏/公顷(20.0㎏/亩,12.0g/m,1.44g/穴)"_s} << 3;
+        QTest::newRow("calcium fertiliser covers P")
+            << 钙肥供磷 + 选(尿素, 钙镁磷肥, 硫酸钾, 钙镁磷肥)
+            << QStringList{u"磷肥：施用的优等品钙镁磷肥能为花生提供足够的磷营养，不需要施用其他磷肥。"_s,
+                           u"优等品钙镁磷肥:1050.0㎏/公顷(70.0㎏/亩,42.0g/m,5.04g/穴)"_s} << 3;
+        QTest::newRow("calcium fertiliser covers P, compound chosen")
+            << 钙肥供磷 + 选(复合肥, 复合肥, 复合肥, 钙镁磷肥)
+            << QStringList{u"磷肥：施用的优等品钙镁磷肥能为花生提供足够的磷营养，不需要施用其他磷肥。"_s,
+                           u"尿素:450㎏/公顷(30㎏/亩,18.0g/m,2.16g/穴)"_s} << 3;
+        // Urea for 15.5 and 15.6 ㎏/亩 before the 10 ㎏/亩 step: 10 and 20 ㎏/亩.
+        QTest::newRow("just under a step")
+            << 设定{{参数::速效氮, u"74"_s}} + 分开 << QStringList{u"尿素:150㎏/公顷(10㎏/亩,6.0g/m,0.72g/穴)"_s} << 3;
+        QTest::newRow("just over a step")
+            << 设定{{参数::速效氮, u"73.5"_s}} + 分开 << QStringList{u"尿素:300㎏/公顷(20㎏/亩,12.0g/m,1.44g/穴)"_s} << 3;
+        // Urea for 5.4 ㎏/亩 (0 after rounding) and 5.6 (10).
+        QTest::newRow("0 after rounding")
+            << 设定{{参数::速效氮, u"130.5"_s}} + 分开 << QStringList{u"尿素:0㎏/公顷(0㎏/亩,0.0g/m,0.0g/穴)"_s} << 3;
+        QTest::newRow("just over 0")
+            << 设定{{参数::速效氮, u"129.3"_s}} + 分开 << QStringList{u"尿素:150㎏/公顷(10㎏/亩,6.0g/m,0.72g/穴)"_s} << 3;
+        QTest::newRow("lime 0 after rounding")
+            << 设定{{参数::速效钙, u"3.6"_s}} + 分开 << QStringList{u"石灰:0.0㎏/公顷(0.0㎏/亩,0.0g/m,0.0g/穴)"_s} << 4;
+        QTest::newRow("acid soil with deficiencies")
+            << 酸性土 + 分开 << QStringList{u"石灰:750.0㎏/公顷(50.0㎏/亩,30.0g/m,3.6g/穴)"_s} << 4;
+    }
+    void one_amount()
+    {
+        QFETCH(设定, fields);
+        QFETCH(QStringList, lines);
+        QFETCH(int, doses);
+        推荐运行 run(fields);
+        run.运行();
+        const QStringList items = run.项();
+        for (const QString& line : lines)
+            QVERIFY2(items.contains(line), qPrintable(line + u" in\n"_s + items.join(u'\n')));
+        static const QRegularExpression dose(
+            u"^(.*):(-?[0-9.]+)㎏/公顷\\((-?[0-9.]+)㎏/亩,(-?[0-9.e+]+)g/m,(-?[0-9.e+]+)g/穴\\)$"_s);
+        int stated = 0;
+        for (const QString& item : items) {
+            const auto m = dose.match(item);
+            if (!m.hasMatch())
+                continue;
+            const double perHectare = *读数(m.captured(2));
+            const 形式 form = m.captured(2).contains(u'.') ? 形式::小数 : 形式::整数;
+            QCOMPARE(剂量行(m.captured(1), perHectare, form), item);
+            if (perHectare == 0) {
+                QCOMPARE(*读数(m.captured(4)), 0.0);
+                QCOMPARE(*读数(m.captured(5)), 0.0);
+            }
+            ++stated;
+        }
+        QCOMPARE(stated, doses);
     }
 };
 
 TARVO_TEST(ReportTest)
 TARVO_TEST(BalanceTest)
 TARVO_TEST(LinesTest)
-TARVO_TEST(EarlyEndTest)
+TARVO_TEST(SecondRunTest)
+TARVO_TEST(DoseLinesTest)
 TARVO_TEST(StopTest)
 #include "recommendation_test.moc"

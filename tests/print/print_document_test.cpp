@@ -255,11 +255,11 @@ private Q_SLOTS:
         }
     }
 
-    // A run that ended with its message (the compound fertiliser where the soil meets N)
-    // recommends nothing to chart; a document without a result is no recommendation.
+    // A press that ended with its message (a bulk density that does not read) recommends
+    // nothing to chart; a document without a result is no recommendation.
     void no_chart_without_a_report()
     {
-        const 推荐稿 message({{参数::速效氮, u"200"_s}});
+        const 推荐稿 message({{参数::容重, u"1,4"_s}});
         QVERIFY(!message.result.有报告);
         QVERIFY(message.d.是推荐());
         QVERIFY(!message.d.平衡 && !message.d.用量);
@@ -315,6 +315,51 @@ private Q_SLOTS:
         QTEST(row(u"钼酸铵"_s), "molybdate");
     }
 
+    // The document of a recommendation is of the plot it was worked out for: after an import
+    // or a value typed since, its location, fields, area, chart and amounts are the run's,
+    // and one line under the title says that the form has changed.
+    void fields_of_the_run_data()
+    {
+        QTest::addColumn<字段值>("since"); // typed or imported after the run
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("无改动") << 字段值{} << false;
+        QTest::newRow("同值重输") << 字段值{{参数::速效氮, u"60"_s}} << false;
+        QTest::newRow("另一地块导入") << 全部字段 << true;
+        QTest::newRow("氮 200，面积 5") << 字段值{{参数::速效氮, u"200"_s}, {参数::耕地面积, u"5"_s}} << true;
+        QTest::newRow("只改微肥") << 字段值{{参数::微肥, u"硫酸锌"_s}} << true;
+        QTest::newRow("只加空白") << 字段值{{参数::地块, u" "_s}} << true;
+    }
+    void fields_of_the_run()
+    {
+        QFETCH(字段值, since);
+        QFETCH(bool, changed);
+        const 推荐稿 run(字段值{{参数::省, u"山东省"_s}, {参数::地块, u"一组"_s}, {参数::耕地面积, u"2"_s}});
+        内存表单 now = run.form;
+        for (const auto& [field, text] : since)
+            now.设值(field, text);
+        const 打印稿 d = 打印稿之(now, run.form.信息(), QDate(2026, 5, 1), &run.result);
+        QCOMPARE(d.改动, changed ? u"表单在计算后已改动，本卡按计算时的数值。请重新按“平衡施肥”。"_s : QString());
+        QCOMPARE(d.地块, u"地块：山东省 一组"_s);
+        QCOMPARE(d.坐标, QString());
+        int i = 序号(参数::速效氮);
+        for (const auto& row : d.表格)
+            for (const 打印单元& cell : row)
+                QCOMPARE(cell.值, run.form.值(第(i++)));
+        QVERIFY(d.用量 && run.d.用量);
+        QCOMPARE(d.用量->标题, u"本地块用量（面积 2 公顷）"_s);
+        QCOMPARE(d.用量->行.size(), run.d.用量->行.size());
+        for (size_t k = 0; k < d.用量->行.size(); ++k)
+            QCOMPARE(d.用量->行[k].本地块, run.d.用量->行[k].本地块);
+        QVERIFY(d.平衡 && run.d.平衡);
+        for (size_t k = 0; k < 4; ++k)
+            QCOMPARE(d.平衡->养分[k].标注, run.d.平衡->养分[k].标注);
+        QCOMPARE(d.正文, run.d.正文);
+        // Any other text goes with the form as it is, without that line.
+        const 打印稿 text = 打印稿之(now, 帮助.toString(), QDate(2026, 5, 1));
+        QCOMPARE(text.改动, QString());
+        QCOMPARE(text.表格[0][0].值, now.值(参数::速效氮));
+    }
+
     void continuation_and_file_title_data()
     {
         QTest::addColumn<字段值>("fields");
@@ -341,7 +386,8 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(int, count);
         const 内存表单 form = 表单之(fields);
-        const 推荐结果 result;
+        推荐结果 result;
+        result.字段 = 字段快照(form);
         const 打印稿 d = 打印稿之(form, u"文本"_s, QDate(2026, 5, 1), recommendation ? &result : nullptr);
         QTEST(续页标题(d, static_cast<size_t>(index), static_cast<size_t>(count)), "continuation");
         QTEST(文件标题(d, static_cast<size_t>(count)), "title");

@@ -24,7 +24,7 @@ inline QString 紧(const QString& s)
 // continuation line, the footer) aside.
 inline QStringList 所画(const 打印稿& d)
 {
-    QStringList out{d.标题, d.日期};
+    QStringList out{d.标题, d.日期, d.改动};
     if (d.是推荐()) {
         out << d.样品 << d.地块 << d.坐标;
         for (const std::vector<打印单元>& row : d.表格) {

@@ -1,3 +1,4 @@
+#include "commands/import.h"
 #include "persistence/backup.h"
 #include "print/document.h"
 #include "print/fonts.h"
@@ -13,6 +14,7 @@
 #include "window/print_commands.h"
 #include "window/qt_translations.h"
 #include "window_fixture.h"
+#include "xlsx/xlsx_fixtures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,7 +262,7 @@ private Q_SLOTS:
         const QByteArray saved = w_.备份内容();
         QCOMPARE(saved, 编码备份(*w_.界面()));
         const QString shown = w_.界面()->技术内容()->toPlainText();
-        QVERIFY(shown.contains(u"硫酸钾复合肥:750\u338f/公顷(50\u338f/亩,33.08g/m,3.97g/穴)"_s));
+        QVERIFY(shown.contains(u"硫酸钾复合肥:750\u338f/公顷(50\u338f/亩,30.0g/m,3.6g/穴)"_s));
         const QStringList values = w_.表单值();
 
         QString suggested;
@@ -293,6 +295,75 @@ private Q_SLOTS:
         const 打印稿 d = 打印稿之(*w_.界面(), shown, QDate(2026, 5, 1), &*result);
         QVERIFY(d.平衡 && d.用量);
         核对PDF文本(text, d, 1);
+    }
+
+    // A card is of the plot it was worked out for. After 导入耕地参数 of another plot, and
+    // after typing into the form, the card exported shows the recommendation's plot: its
+    // location, its soil table, its area, its chart and amounts, with one line under the
+    // title that the form has changed; pressed again, the card is of the new plot and the
+    // line goes.
+    void card_of_the_computed_plot()
+    {
+        启动程序();
+        w_.键入(参数::省, u"山东省"_s);
+        w_.键入(参数::地块, u"一组"_s);
+        w_.点击(u"平衡施肥"_s);
+        const QString shown = w_.信息();
+        QVERIFY(w_.界面()->显示着的推荐());
+
+        // Another plot's sheet: row 1 the import's names after the sample column, row 2 its
+        // values.
+        QStringList values;
+        for (int i = 0; i < 导入项数; ++i)
+            values << (i < 序号(参数::速效氮) ? QString() : u"#"_s + 描述(第(i)).初值.toString());
+        values[序号(参数::省)] = u"河南省"_s;
+        values[序号(参数::地块)] = u"二组"_s;
+        values[序号(参数::速效氮)] = u"#90"_s;
+        values[序号(参数::速效磷)] = u"#41.7"_s;
+        values[序号(参数::速效钾)] = u"#128"_s;
+        values.prepend(u"S2"_s);
+        const QString sheet = 写簿(w_.文件(u"other.xlsx"_s), {QStringList{u"样品"_s} + 参数名(), values});
+        w_.界面()->选择文件 = [&](const QString&, const QString&) { return sheet; };
+        w_.执行(u"导入耕地参数"_s);
+        QCOMPARE(w_.界面()->值(参数::速效磷), u"41.7"_s);
+        QCOMPARE(w_.信息(), shown); // the import leaves the area as it was
+
+        打印命令& commands = *w_.界面()->打印();
+        QString suggested, path;
+        commands.选择PDF文件 = [&](const QString& s) {
+            suggested = s;
+            return path;
+        };
+        const QString changed = u"表单在计算后已改动，本卡按计算时的数值。请重新按“平衡施肥”。"_s;
+        const auto card = [&](const QString& name, const QString& notice, const QString& place, const QString& n,
+                              const QString& area) {
+            path = w_.文件(name);
+            commands.导出PDF();
+            QVERIFY2(读文件(path).startsWith("%PDF-"), qPrintable(path));
+            const std::optional<推荐结果> result = w_.界面()->显示着的推荐();
+            QVERIFY(result);
+            const 打印稿 d = 打印稿之(*w_.界面(), w_.信息(), QDate(2026, 5, 1), &*result);
+            QCOMPARE(d.改动, notice);
+            QCOMPARE(d.地块, u"地块："_s + place);
+            QCOMPARE(QFileInfo(suggested).fileName(), place.section(u' ', -1) + u"-2026-05-01.pdf"_s);
+            QCOMPARE(d.表格[0][0].值, n);
+            QVERIFY(d.用量);
+            QCOMPARE(d.用量->标题, u"本地块用量（面积 "_s + area + u" 公顷）"_s);
+            const QString pdftotext = PDF工具(u"pdftotext"_s);
+            if (pdftotext.isEmpty())
+                return; // the PDF's text is checked where poppler-utils are at hand
+            const QString text = PDF文本(pdftotext, path);
+            核对PDF文本(text, d, 1);
+            QCOMPARE(text.contains(changed), !notice.isEmpty());
+        };
+        card(u"导入后.pdf"_s, changed, u"山东省 一组"_s, u"60"_s, u"1"_s);
+        w_.键入(参数::速效氮, u"200"_s);
+        w_.键入(参数::耕地面积, u"5"_s);
+        card(u"键入后.pdf"_s, changed, u"山东省 一组"_s, u"60"_s, u"1"_s);
+        w_.点击(u"平衡施肥"_s);
+        card(u"再按后.pdf"_s, QString(), u"河南省 二组"_s, u"200"_s, u"5"_s);
+        if (PDF工具(u"pdftotext"_s).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not at hand here: the PDFs' text is not checked");
     }
 
     // The paper commands chosen in the real context menu, by mouse and by keyboard, five

@@ -1,3 +1,4 @@
+#include "batch/batch.h"
 #include "commands/reset.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
@@ -23,6 +24,8 @@
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
+
+using 键入值 = QList<QPair<int, QString>>; // field, text
 
 // The commands through the real window: buttons and menu commands clicked, fields typed
 // into, the program closed with "退出" and started again on the same data folder.
@@ -101,7 +104,7 @@ private Q_SLOTS:
         w_.点击(u"平衡施肥"_s);
         const QStringList lines = w_.信息().split(u'\n');
         QCOMPARE(lines[1], u"    建议按下列肥料种类和用量施用\uff1a"_s);
-        QCOMPARE(lines[3], u"            硫酸钾复合肥:750\u338f/公顷(50\u338f/亩,33.08g/m,3.97g/穴)"_s);
+        QCOMPARE(lines[3], u"            硫酸钾复合肥:750\u338f/公顷(50\u338f/亩,30.0g/m,3.6g/穴)"_s);
         内存表单 core; // the core's run on the start values, line for line
         上下文 c{core, [] {}};
         平衡施肥(c);
@@ -113,6 +116,49 @@ private Q_SLOTS:
         w_.启动程序(); // the final save holds the changed choices
         QCOMPARE(w_.界面()->值(参数::磷肥), u"重过磷酸钙"_s);
         QCOMPARE(w_.界面()->值(参数::钙肥), u"--"_s);
+    }
+
+    // One click on 平衡施肥 gives what the batch gives for a sheet row of the same form: where
+    // the first run ends with the compound fertiliser's message, the message line, a line
+    // break and the second run's report, and the fields (and the saved file) as the second
+    // run left them.
+    void one_press_gives_the_batch_row_data()
+    {
+        QTest::addColumn<键入值>("typed");
+        QTest::addColumn<QString>("first");                    // the area's first line
+        QTest::newRow("初始值") << 键入值{} << QString();
+        QTest::newRow("土壤氮足") << 键入值{{序号(参数::速效氮), u"200"_s}}
+                                  << u"土壤可提供足够的氮营养，不建议施用N、P、K三元复合肥！"_s;
+        QTest::newRow("钙肥足磷")
+            << 键入值{{序号(参数::速效钙), u"2.0"_s}, {序号(参数::pH), u"7.5"_s},
+                                          {序号(参数::钙肥), u"普通过磷酸钙"_s}}
+            << u"施用的普通过磷酸钙可提供足够的磷营养，不建议施用N、P、K三元复合肥！"_s;
+    }
+    void one_press_gives_the_batch_row()
+    {
+        QFETCH(键入值, typed);
+        QFETCH(QString, first);
+        w_.启动程序();
+        for (const auto& [field, text] : typed)
+            w_.键入(第(field), text);
+        std::vector<格> names{格::文字(u"样品"_s)}, cells{格::文字(u"S1"_s)};
+        const QStringList columns = 输出列名();
+        for (int i = 0; i < 参数个数; ++i) {
+            names.push_back(格::文字(columns[i]));
+            cells.push_back(格::文字(w_.界面()->值(第(i))));
+        }
+        const 地块结果 row = 计算地块(批表头(names), cells, 2);
+
+        w_.点击(u"平衡施肥"_s);
+        QCOMPARE(w_.信息(), row.报告);
+        QCOMPARE(w_.信息().section(u'\n', 0, 0), first);
+        QVERIFY(w_.信息().contains(u"建议按下列肥料种类和用量施用"_s));
+        QCOMPARE(w_.表单值(), QStringList(row.字段.begin(), row.字段.end()));
+        QCOMPARE(w_.备份内容(), 编码备份(*w_.界面()));
+        const std::optional<推荐结果> shown = w_.界面()->显示着的推荐();
+        QVERIFY(shown);
+        QCOMPARE(shown->改用分开施肥, !first.isEmpty());
+        QCOMPARE(shown->字段, row.字段);
     }
 
     void unreadable_target_yield_moves_the_focus()
