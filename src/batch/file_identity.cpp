@@ -97,6 +97,11 @@ QString 链接终点(const QString& path)
     DWORD code = ERROR_SUCCESS;
     if (const std::optional<文件身份> open = 打开的身份(full, code))
         return *open;
+    // A named pipe whose every instance is taken (each look at it takes one).
+    if (code == ERROR_PIPE_BUSY) {
+        out.类 = 文件身份::种::命名管道;
+        return out;
+    }
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND && code != ERROR_INVALID_NAME) {
         out.类 = 文件身份::种::不明;
         return out;

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -676,7 +677,8 @@ private Q_SLOTS:
         QFETCH(QString, spelling);
         QFETCH(bool, cards);
         QFETCH(bool, same);
-        const QString folder = dir.filePath(u"别名 %1"_s.arg(++count));
+        // (An ASCII folder: the fixture writer takes its path in the ANSI code page on Windows.)
+        const QString folder = dir.filePath(u"alias %1"_s.arg(++count));
         QVERIFY(QDir().mkpath(folder + u"/sub"_s));
         const QString input = 写簿(folder + u"/sub/same.xlsx"_s, {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
         const QByteArray before = 文件内容(input);
@@ -694,10 +696,15 @@ private Q_SLOTS:
         else if (spelling == u"大小写"_s)
             alias = folder + u"/sub/SAME.XLSX"_s;
         else if (spelling == u"符号链接"_s) {
-#ifdef Q_OS_WIN
-            QSKIP("QFile::link makes a shortcut here, which the system does not follow");
-#else
             alias = folder + u"/link.xlsx"_s;
+#ifdef Q_OS_WIN
+            // (QFile::link makes a shortcut here, which the system does not follow.)
+            if (!CreateSymbolicLinkW(QDir::toNativeSeparators(alias).toStdWString().c_str(),
+                                     QDir::toNativeSeparators(input).toStdWString().c_str(),
+                                     SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
+                || !QFileInfo::exists(alias)) // (Wine's says it made one, and makes none)
+                QSKIP("no symbolic links for this user here");
+#else
             QVERIFY(QFile::link(input, alias));
 #endif
         } else if (spelling == u"另一个盘符"_s) {
@@ -743,13 +750,24 @@ private Q_SLOTS:
         QFETCH(bool, cards);
         const QString input = 写簿(newPath(u"in"_s), {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
         QString target = dir.filePath(u"不是文件 %1"_s.arg(++count));
+#ifdef Q_OS_WIN
+        HANDLE pipe = INVALID_HANDLE_VALUE;
+        const auto closePipe = qScopeGuard([&] {
+            if (pipe != INVALID_HANDLE_VALUE)
+                CloseHandle(pipe);
+        });
+#endif
         if (kind == u"文件夹"_s) {
             QVERIFY(QDir().mkpath(target));
         } else if (kind == u"命名管道"_s) {
 #ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
 #else
-            QSKIP("a named pipe is not a file of a folder here");
+            // A pipe of the system's pipe namespace, waiting for its other end.
+            target = u"\\\\.\\pipe\\tarvo-test-%1-%2"_s.arg(GetCurrentProcessId()).arg(count);
+            pipe = CreateNamedPipeW(target.toStdWString().c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 4, 0,
+                                    65536, 0, nullptr);
+            QVERIFY(pipe != INVALID_HANDLE_VALUE);
 #endif
         } else {
 #ifdef Q_OS_WIN
