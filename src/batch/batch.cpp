@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 
+#include "batch/file_identity.h"
 #include "batch/output.h"
 #include "batch/parallel.h"
 #include "fertiliser/recommendation.h"
@@ -13,11 +14,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -29,26 +32,34 @@ const 格& 格之(const std::vector<格>& row, size_t column)
     return column < row.size() ? row[column] : 空格;
 }
 
-// The captions that name a typed field, besides the field's own caption.
+// What a heading holds that names the area's or the target yield's column.
+constexpr QStringView 面积名 = u"面积", 产量名 = u"目标产量";
+
+// Whether a heading, trimmed, names a typed field: a fertiliser's caption exactly, the
+// area or the target yield by containing their names.
 bool 是输入列名(参数 field, const QString& text)
 {
-    return text == 描述(field).标题 || (field == 参数::目标产量 && text == u"目标产量");
+    if (field == 参数::耕地面积)
+        return text.contains(面积名);
+    if (field == 参数::目标产量)
+        return text.contains(产量名);
+    return text == 描述(field).标题;
 }
 
-// A path as the file system knows it, for telling whether two paths name one file; a file
-// that does not exist yet is its folder's canonical path and its name.
-QString 规范文件名(const QString& path)
+bool 有单位(参数 field) { return field == 参数::耕地面积 || field == 参数::目标产量; }
+
+// A factor as a message writes it: 15, 7.5, 10000.
+QString 显示数(double x) { return x == std::floor(x) ? 显示整数(x) : 显示小数(x); }
+
+// A value of the area's or the target yield's column as the field gets it: a number in the
+// form's units, any other value as the cell shows it.
+QString 换算值(const 格& cell, double factor)
 {
-    const QFileInfo info(path);
-    QString out = info.canonicalFilePath();
-    if (out.isEmpty()) {
-        const QString dir = info.absoluteDir().canonicalPath();
-        out = (dir.isEmpty() ? info.absolutePath() : dir) + u'/' + info.fileName();
-    }
-#ifdef Q_OS_WIN
-    out = out.toCaseFolded();
-#endif
-    return out;
+    const QString shown = cell.显示();
+    if (factor == 1.0)
+        return shown;
+    const std::optional<double> x = 读数(shown);
+    return x ? 显示小数(*x * factor) : shown;
 }
 
 // The end of a run before its last row, with what the user is told.
@@ -60,11 +71,11 @@ struct 中止 : 失败 {
 
 // Row 1 of input as the run reads it: a sheet whose first row holding a value is not row 1,
 // or whose row 1 holds no name that is read, ends the run (exit code 2).
-批表头 读首行(const QString& input, int rowNumber, std::vector<格>& cells)
+批表头 读首行(const QString& input, int rowNumber, std::vector<格>& cells, 单位选择 units)
 {
     if (rowNumber != 1)
         throw 中止{2, QStringLiteral("工作表的第 1 行是空的，没有列名：%1").arg(QDir::toNativeSeparators(input))};
-    批表头 header(std::move(cells));
+    批表头 header(std::move(cells), units);
     if (!header.有已知列())
         throw 中止{2, QStringLiteral("工作表第 1 行没有认得的列名（如 氮、磷、钾、pH、目标产量、氮肥）：%1")
                           .arg(QDir::toNativeSeparators(input))};
@@ -97,18 +108,115 @@ const QString 取消消息 = QStringLiteral("已取消：没有写出任何文�
 
 } // namespace
 
-批表头::批表头(std::vector<格> firstRow) : 导入_(std::move(firstRow))
+double 每公顷(面积单位 unit)
 {
-    // Of two columns for one typed field the right-hand one counts, as the import takes the
-    // right-hand one of two columns with one heading. Column A is the sample's.
+    switch (unit) {
+    case 面积单位::公顷: return 1;
+    case 面积单位::亩: return 15;
+    case 面积单位::平方米: return 10000;
+    }
+    return 1;
+}
+
+QString 单位名(面积单位 unit)
+{
+    switch (unit) {
+    case 面积单位::公顷: return QStringLiteral("公顷");
+    case 面积单位::亩: return QStringLiteral("亩");
+    case 面积单位::平方米: return QStringLiteral("平方米");
+    }
+    return {};
+}
+
+单位读法 读单位(const QString& heading, bool yield)
+{
+    // Each spelling, most specific first, is taken out of the text once found, so that the
+    // ㎡ of h㎡ and the 亩 of 英亩 (an acre: a unit the program does not know) count once.
+    struct 写法 {
+        QStringView 字;
+        std::optional<面积单位> 单位;
+    };
+    static constexpr 写法 面积写法[] = {
+        {u"英亩", std::nullopt},       {u"公顷", 面积单位::公顷},     {u"hm²", 面积单位::公顷},
+        {u"hm2", 面积单位::公顷},      {u"h㎡", 面积单位::公顷},  {u"㏊", 面积单位::公顷},
+        {u"ha", 面积单位::公顷},       {u"亩", 面积单位::亩},         {u"平方米", 面积单位::平方米},
+        {u"平米", 面积单位::平方米},   {u"㎡", 面积单位::平方米}, {u"m²", 面积单位::平方米},
+        {u"m2", 面积单位::平方米},
+    };
+    QString text = heading;
+    text.remove((yield ? 产量名 : 面积名).toString());
+    单位读法 out;
+    bool found = false, unknown = false;
+    for (const 写法& w : 面积写法) {
+        if (!text.contains(w.字, Qt::CaseInsensitive))
+            continue;
+        text.remove(w.字.toString(), Qt::CaseInsensitive);
+        if (!w.单位 || (found && *w.单位 != out.面积))
+            unknown = true;
+        else
+            out.面积 = *w.单位;
+        found = true;
+    }
+    if (yield) {
+        struct 质量写法 {
+            QStringView 字;
+            double 千克;
+            QStringView 名;
+        };
+        static constexpr 质量写法 质量[] = {
+            {u"公斤", 1, u"㎏"}, {u"千克", 1, u"㎏"}, {u"㎏", 1, u"㎏"}, {u"kg", 1, u"㎏"},
+            {u"斤", 0.5, u"斤"},     {u"吨", 1000, u"吨"},    {u"t/", 1000, u"吨"},
+        };
+        std::optional<double> mass;
+        for (const 质量写法& m : 质量) {
+            if (!text.contains(m.字, Qt::CaseInsensitive))
+                continue;
+            text.remove(m.字.toString(), Qt::CaseInsensitive);
+            if (mass && *mass != m.千克)
+                unknown = true;
+            mass = m.千克;
+            out.千克 = m.千克;
+            out.质量 = m.名.toString();
+        }
+        found = found || mass.has_value();
+    }
+    if (unknown) {
+        out = {};
+        out.出处 = 单位读法::来源::认不出;
+    } else {
+        out.出处 = found ? 单位读法::来源::列名 : 单位读法::来源::无单位;
+    }
+    return out;
+}
+
+批表头::批表头(std::vector<格> firstRow, 单位选择 units) : 导入_(std::move(firstRow))
+{
+    // Of two columns for one fertiliser the right-hand one counts, as the import takes the
+    // right-hand one of two columns with one heading; the area and the target yield are
+    // found as the import finds a name: the first heading that contains it (and of several
+    // columns under that heading the right-hand one). Column A is the sample's.
     const std::vector<格>& 首行 = 导入_.首行();
     for (size_t c = 1; c < 首行.size(); ++c) {
         if (首行[c].类() != 格类::文本)
             continue;
         const QString text = 去空白(首行[c].显示());
-        for (size_t f = 0; f < 输入项.size(); ++f)
-            if (是输入列名(输入项[f], text))
+        for (size_t f = 0; f < 输入项.size(); ++f) {
+            if (!是输入列名(输入项[f], text))
+                continue;
+            if (!有单位(输入项[f]) || !输入列_[f])
                 输入列_[f] = c;
+            else if (首行[c] == 首行[*输入列_[f]])
+                输入列_[f] = c;
+        }
+    }
+    for (const bool yield : {false, true}) {
+        单位读法& how = yield ? 产量读法_ : 面积读法_;
+        if (const std::optional<size_t> column = 单位列(yield))
+            how = 读单位(首行[*column].显示(), yield);
+        if (const std::optional<面积单位> chosen = yield ? units.产量 : units.面积) {
+            how.面积 = *chosen;
+            how.出处 = 单位读法::来源::所选;
+        }
     }
     // The kept columns; none in a key/value list, whose column B holds the values.
     if (首行.size() > 2) {
@@ -183,15 +291,64 @@ int 批表头::土壤名数() const
     return found;
 }
 
+std::optional<size_t> 批表头::单位列(bool yield) const
+{
+    return 输入列_[yield ? 1 : 0];
+}
+
+QStringList 批表头::单位说明() const
+{
+    QStringList out;
+    for (const bool yield : {false, true}) {
+        const std::optional<size_t> column = 单位列(yield);
+        if (!column)
+            continue;
+        const 单位读法& how = 读法(yield);
+        const QString form = yield ? QStringLiteral("㎏/公顷") : QStringLiteral("公顷");
+        const QString unit = yield ? how.质量 + u'/' + 单位名(how.面积) : 单位名(how.面积);
+        const QString where = 列称(*column, 导入_.首行()[*column].显示());
+        const double factor = how.倍数(yield);
+        const QString converted =
+            factor == 1.0 ? QString()
+                          : QStringLiteral("，换算为%1（%2）")
+                                .arg(form, factor > 1 ? u'×' + 显示数(factor) : u'÷' + 显示数(1.0 / factor));
+        switch (how.出处) {
+        case 单位读法::来源::无单位:
+            out.append(QStringLiteral("%1没有单位，按%2读入").arg(where, form));
+            break;
+        case 单位读法::来源::认不出:
+            out.append(QStringLiteral("%1的单位认不出，按%2读入").arg(where, form));
+            break;
+        case 单位读法::来源::所选:
+            out.append(QStringLiteral("%1按所选的%2读入%3").arg(where, unit, converted));
+            break;
+        case 单位读法::来源::列名:
+            out.append(QStringLiteral("%1按%2读入%3").arg(where, unit, converted));
+            break;
+        }
+    }
+    return out;
+}
+
 void 批表头::填表(表单& form, const std::vector<格>& row) const
 {
     // Where the import would change nothing, the fields keep their values.
     if (const auto values = 导入_.导入值(row))
         for (size_t i = 0; i < values->size(); ++i)
             form.设值(第(static_cast<int>(i)), (*values)[i]);
-    for (size_t f = 0; f < 输入项.size(); ++f)
-        if (输入列_[f])
-            form.设值(输入项[f], 格之(row, *输入列_[f]).显示());
+    for (size_t f = 0; f < 输入项.size(); ++f) {
+        if (!输入列_[f])
+            continue;
+        const 格& cell = 格之(row, *输入列_[f]);
+        if (有单位(输入项[f])) {
+            const bool yield = 输入项[f] == 参数::目标产量;
+            form.设值(输入项[f], 换算值(cell, 读法(yield).倍数(yield)));
+        } else {
+            form.设值(输入项[f], cell.显示());
+        }
+    }
+    if (!单位列(false))
+        form.设值(参数::耕地面积, 缺失);
 }
 
 地块结果 计算地块(const 批表头& header, const std::vector<格>& row, int rowNumber)
@@ -201,7 +358,7 @@ void 批表头::填表(表单& form, const std::vector<格>& row) const
     上下文 context{form, [] {}};
     地块结果 out;
     out.行号 = rowNumber;
-    out.样品 = 格之(row, 0).显示();
+    out.样品 = 格之(row, 0);
     // As at the window's handler boundary: a press that fails ends, what it wrote stays.
     try {
         out.推荐 = 平衡施肥(context);
@@ -216,7 +373,7 @@ void 批表头::填表(表单& form, const std::vector<格>& row) const
         out.缺值 = !读数(out.字段[static_cast<size_t>(i)]).has_value();
     out.保留.reserve(header.保留列().size());
     for (size_t c : header.保留列())
-        out.保留.push_back(格之(row, c).显示());
+        out.保留.push_back(格之(row, c));
     return out;
 }
 
@@ -249,6 +406,8 @@ QStringList 首行警告(const 批表头& header)
                        .arg(soil)
                        .arg(missing.join(u'、')));
     }
+    if (!header.单位列(false))
+        out.append(QStringLiteral("表中没有面积列（列名含“面积”）：各地块的面积为“--”，不计算本地块用量。"));
     const std::vector<格>& first = header.首行();
     if (!first.empty() && first[0].是文本() && 是认得的列名(first[0].显示()))
         out.append(QStringLiteral("A 列的列名“%1”是认得的名称，但 A 列是样品列：原样写出，不读入任何参数。")
@@ -305,6 +464,7 @@ QStringList 首行说明(const 批表头& header)
     out.append(QStringLiteral("读入的列：") + read.join(QStringLiteral("，")));
     if (!kept.isEmpty())
         out.append(QStringLiteral("没有认得的列名、原样保留的列：") + kept.join(QStringLiteral("，")));
+    out += header.单位说明();
     out += 首行警告(header);
     return out;
 }
@@ -338,7 +498,29 @@ struct 公式计数 {
 
 } // namespace
 
-批预览 预览批表(const QString& input)
+namespace {
+// The review's first plots with their fields as they will read.
+void 前几个之(批预览& review)
+{
+    review.前几个.clear();
+    for (const auto& [rowNumber, cells] : review.前几行) {
+        内存表单 form;
+        review.表头->填表(form, cells);
+        review.前几个.emplace_back(rowNumber, 字段快照(form));
+    }
+}
+} // namespace
+
+void 换单位(批预览& review, 单位选择 units)
+{
+    if (!review.表头)
+        return;
+    review.表头 = std::make_shared<const 批表头>(review.表头->首行(), units);
+    review.单位 = review.表头->单位说明();
+    前几个之(review);
+}
+
+批预览 预览批表(const QString& input, 单位选择 units)
 {
     constexpr long long 查看地块数 = 2000;
     批预览 out;
@@ -354,15 +536,12 @@ struct 公式计数 {
         [&](int lastRow) { out.地块数 = std::max(0, lastRow - 1); },
         [&](int rowNumber, std::vector<格>& cells) {
             if (!header) {
-                header.emplace(读首行(input, rowNumber, cells));
+                header.emplace(读首行(input, rowNumber, cells, units));
                 return;
             }
             formulas.查(*header, rowNumber, cells);
-            if (out.前几个.size() < 5) {
-                内存表单 form;
-                header->填表(form, cells);
-                out.前几个.emplace_back(rowNumber, 字段快照(form));
-            }
+            if (out.前几行.size() < 5)
+                out.前几行.emplace_back(rowNumber, cells);
             if (++plots >= 查看地块数) {
                 读完 = false;
                 throw 预览够了{};
@@ -388,6 +567,9 @@ struct 公式计数 {
     }
     out.列 = header->用处();
     out.土壤名数 = header->土壤名数();
+    out.表头 = std::make_shared<const 批表头>(*header);
+    out.单位 = header->单位说明();
+    前几个之(out);
     out.警告 = 首行警告(*header);
     formulas.警告(out.警告, 读完 ? 0 : plots);
     QStringList kept;
@@ -411,12 +593,34 @@ namespace {
 }
 } // namespace
 
+std::optional<QString> 批文件有误(const QString& input, const QString& output, const std::optional<QString>& cards)
+{
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    if (同一文件(input, output))
+        return QStringLiteral("输出文件不能是输入文件本身：%1").arg(native(output));
+    if (cards && (同一文件(*cards, input) || 同一文件(*cards, output)))
+        return QStringLiteral("卡片文件不能是输入或输出文件：%1").arg(native(*cards));
+    if (!QFileInfo(input).isFile())
+        return QStringLiteral("找不到输入文件：%1").arg(native(input));
+    if (const std::optional<QString> kind = 非普通文件(output))
+        return QStringLiteral("输出文件不能是%1：%2").arg(*kind, native(output));
+    if (cards)
+        if (const std::optional<QString> kind = 非普通文件(*cards))
+            return QStringLiteral("卡片文件不能是%1：%2").arg(*kind, native(*cards));
+    return std::nullopt;
+}
+
 批处理结果 施肥建议表(const QString& input, const QString& output, const 批设置& settings)
 {
-    if (规范文件名(input) == 规范文件名(output))
-        return 停(2, QStringLiteral("输出文件不能是输入文件本身：%1").arg(QDir::toNativeSeparators(output)));
-    if (!QFileInfo(input).isFile())
-        return 停(2, QStringLiteral("找不到输入文件：%1").arg(QDir::toNativeSeparators(input)));
+    const std::optional<QString> cardsFile =
+        settings.卡片 && !settings.卡片文件.isEmpty() ? std::optional<QString>(settings.卡片文件) : std::nullopt;
+    if (const std::optional<QString> wrong = 批文件有误(input, output, cardsFile))
+        return 停(2, *wrong);
+    // A folder that cannot take the cards fails the run before any plot is computed.
+    if (cardsFile)
+        if (const std::optional<QString> why = 可写批文件(*cardsFile))
+            return 停(1, QStringLiteral("无法写出卡片 %1（%2），输出文件与已有的卡片文件都未动")
+                             .arg(QDir::toNativeSeparators(*cardsFile), *why));
 
     const auto cancelled = [&] { return settings.取消 && settings.取消->load(std::memory_order_relaxed); };
     std::optional<批表头> header;
@@ -425,7 +629,10 @@ namespace {
     long long done = 0, total = 0, missing = 0;
     公式计数 formulas;
     std::vector<地块结果> kept;
+    // Cancel is honoured where the results come back, as where the rows are read.
     const auto write = [&](地块结果& plot) {
+        if (cancelled())
+            throw 中止{3, 取消消息};
         writer->写行(plot);
         if (plot.缺值)
             ++missing;
@@ -441,16 +648,22 @@ namespace {
             if (cancelled())
                 throw 中止{3, 取消消息};
             if (!header) {
-                header.emplace(读首行(input, rowNumber, cells));
+                header.emplace(读首行(input, rowNumber, cells, settings.单位));
                 return;
             }
+            // A sheet of the output holds no more rows than a spreadsheet program opens.
+            if (rowNumber > 表行上限)
+                throw 中止{2, QStringLiteral("工作表有第 %1 行，超过了表格的 %2 行：%3")
+                                  .arg(rowNumber)
+                                  .arg(表行上限)
+                                  .arg(QDir::toNativeSeparators(input))};
             if (!writer) {
                 if (settings.说明)
                     for (const QString& line : 首行说明(*header))
                         settings.说明(line);
                 清理批残留(output);
                 writer = std::make_unique<建议表写者>(output, header->首行().empty() ? QString() : header->首行()[0].显示(),
-                                                     保留列名(*header));
+                                                     保留列名(*header), settings.表限);
                 // A plot's row of the output is made on the worker that ran it, but for the
                 // first rows, which set the columns' widths.
                 plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数(), [](地块结果& plot, long long place) {
@@ -480,26 +693,53 @@ namespace {
         return 停(2, QStringLiteral("工作表是空的，没有列名：%1").arg(QDir::toNativeSeparators(input)));
     if (!writer)
         return 停(2, 无数据消息);
+    // What took its place but could not be made safe from a power cut (a folder's sync).
+    QStringList unsynced;
+    const auto notDurable = [&] {
+        unsynced.removeDuplicates();
+        return 停(1, QStringLiteral("已为 %1 个地块写出施肥建议表%2%3，文件已替换，但%4：断电时可能丢失")
+                         .arg(done)
+                         .arg(路径文本(output), cardsFile ? QStringLiteral("和卡片%1").arg(路径文本(*cardsFile)) : QString(),
+                              unsynced.join(u'；')));
+    };
+    // A failure before the output's rename: the output is as it was, the cards may be new.
+    const auto notWritten = [&](const QString& why) {
+        if (!unsynced.isEmpty())
+            return 停(1, QStringLiteral("没有写出施肥建议表：%1。已有的输出文件未动；卡片%2已替换，但%3")
+                             .arg(why, cardsFile ? 路径文本(*cardsFile) : QString(), unsynced.join(u'；')));
+        return unwritten(why);
+    };
     try {
         plots->完成();
         plots.reset();
         if (cancelled())
             return 停(3, 取消消息);
         writer->封存();
+        writer->核对(settings.取消);
         if (cancelled())
             return 停(3, 取消消息);
         if (settings.卡片)
-            if (const std::optional<QString> why = settings.卡片(kept)) {
+            if (const std::optional<卡片失败> failed = settings.卡片(kept, header->首行().empty() ? QString() : header->首行()[0].显示())) {
                 if (cancelled())
                     return 停(3, 取消消息);
-                return 停(1, QStringLiteral("无法写出卡片 %1，输出文件与已有的卡片文件都未动").arg(*why));
+                if (!failed->已替换)
+                    return 停(1, QStringLiteral("无法写出卡片 %1，输出文件与已有的卡片文件都未动").arg(failed->原因));
+                unsynced.append(failed->原因);
             }
-        writer->完成(settings.取消);
+        writer->完成();
+    } catch (const 中止& stop) {
+        return 停(stop.退出码, stop.消息);
     } catch (const 写出取消&) {
         return 停(3, 取消消息);
     } catch (const 写出失败& e) {
-        return unwritten(e.原因);
+        return notWritten(e.原因);
+    } catch (const 写出未同步& e) {
+        unsynced.append(e.原因);
+    } catch (const std::bad_alloc&) {
+        return notWritten(QStringLiteral("内存不够，写不下这么多地块"));
     }
+    if (!unsynced.isEmpty())
+        return notDurable();
     批处理结果 out = 停(0, QStringLiteral("已为 %1 个地块写出施肥建议；其中 %2 个地块缺少检测值：%3")
                                    .arg(done)
                                    .arg(missing)

@@ -27,7 +27,8 @@
 
 namespace {
 
-const QString 用法 = QStringLiteral("用法：tarvo-batch [--pdf 卡片.pdf] 输入表 输出.xlsx；tarvo-batch --cells 表格文件");
+const QString 用法 = QStringLiteral(
+    "用法：tarvo-batch [--pdf 卡片.pdf] [--area-unit ha|mu] [--yield-unit ha|mu] 输入表 输出.xlsx；tarvo-batch --cells 表格文件");
 
 // A Windows console gets the text as UTF-16, whatever its code page; a file or a pipe UTF-8.
 void 写(std::FILE* to, const QString& text) { 写到控制台(to, text); }
@@ -53,8 +54,10 @@ QString 帮助()
                     "  第 1 行为列名，以下每行一个地块，空行跳过。\n"
                     "  列名含 省、市、区(县)、镇(乡)、村、屯、地块、经度、纬度、海拔、氮、磷、钾、钙、镁、硫、\n"
                     "  硼、钼、铁、锌、铜、钴、锰、氯、有机质、pH、土壤容重、耕层厚度 的列，按导入耕地参数的规则读入；\n"
-                    "  列名恰为 面积(公顷)、目标产量(㎏/h㎡)（或 目标产量）、氮肥、磷肥、钾肥、钙肥、微肥 的列，\n"
-                    "  填入这些项，如同手工输入；没有的项取初始值。\n"
+                    "  列名含“面积”和“目标产量”的列（各取最左边的一列）按列名中的单位读入，换算成公顷和\n"
+                    "  ㎏/公顷：公顷、hm²、ha 不换算，亩 面积÷15、每亩产量×15，㎡、m²、平方米 面积÷10000；\n"
+                    "  列名没有单位时按公顷、㎏/公顷读入。没有面积列时各地块的面积为“--”，不计算本地块用量。\n"
+                    "  列名恰为 氮肥、磷肥、钾肥、钙肥、微肥 的列，填入这些项，如同手工输入；没有的项取初始值。\n"
                     "  A 列是样品列（样品编号等），原样写出，不读入参数。\n"
                     "  若第一次计算改用了分开施用的肥料，就随即再算一次，与在窗口中按“平衡施肥”相同。\n"
                     "输出：三张工作表。\n"
@@ -64,11 +67,15 @@ QString 帮助()
                     "    面积、本地块用量），都是数值；\n"
                     "  “汇总”：每种肥料的合计用量和地块数。\n"
                     "  输出文件写在同一文件夹的临时文件中，读回检查无误后才替换原有文件。\n"
-                    "退出码：0 全部计算完成；1 中途停止（原有输出文件不变）；2 输入文件或参数有误（不写输出）。\n"
+                    "  “用量”超过 1048576 行时接着写在“用量(2)”“用量(3)”……中。\n"
+                    "退出码：0 全部计算完成；1 中途停止（原有输出文件不变），或文件已替换但未能写到磁盘上；\n"
+                    "  2 输入文件或参数有误（不写输出）。\n"
                     "\n"
-                    "  --pdf 卡片.pdf  另写一个 PDF 文件，每个地块一张施肥建议卡（地块、土壤养分表、施肥建议），\n"
-                    "                  每张卡从新的一页开始，页脚按整个文件计页；写不成时退出码为 1，\n"
+                    "  --pdf 卡片.pdf  另写一个 PDF 文件，每个地块一张施肥建议卡（样品编号、地块、土壤养分表、\n"
+                    "                  施肥建议），每张卡从新的一页开始，页码按这个地块计；写不成时退出码为 1，\n"
                     "                  输出文件与原有的卡片文件都不变\n"
+                    "  --area-unit ha|mu   面积列按公顷（ha）或亩（mu）读入，不看列名中的单位\n"
+                    "  --yield-unit ha|mu  目标产量列按每公顷（ha）或每亩（mu）读入，不看列名中的单位\n"
                     "  --cells 表格文件  按程序读到的样子列出表格已用区域的单元格：每行一行，单元格以制表符分隔，\n"
                     "                  文本中的制表符、换行和反斜杠写作 \\t、\\n、\\\\，数字为能读回原值的最短写法，\n"
                     "                  日期为 ISO 文本，公式单元格为导入所取的内容（.xlsx 为公式文本，.xls 为最后的计算结果）；\n"
@@ -77,12 +84,23 @@ QString 帮助()
                     "  --version       显示版本\n");
 }
 
-// The arguments: [--pdf CARDS.pdf] INPUT OUTPUT, the option anywhere before the two files
-// or between them. Nothing when they are not that.
+// The arguments: [--pdf CARDS.pdf] [--area-unit U] [--yield-unit U] INPUT OUTPUT, the
+// options anywhere before the two files or between them, each once. Nothing when they are
+// not that.
 struct 参数行 {
     QString 输入, 输出;
     std::optional<QString> 卡片;
+    单位选择 单位;
 };
+
+std::optional<面积单位> 读单位名(const QString& name)
+{
+    if (name == u"ha")
+        return 面积单位::公顷;
+    if (name == u"mu")
+        return 面积单位::亩;
+    return std::nullopt;
+}
 
 std::optional<参数行> 读参数(const QStringList& args)
 {
@@ -93,6 +111,11 @@ std::optional<参数行> 读参数(const QStringList& args)
             if (out.卡片 || i + 1 >= args.size() || args[i + 1].isEmpty() || args[i + 1].startsWith(u'-'))
                 return std::nullopt;
             out.卡片 = args[++i];
+        } else if (args[i] == u"--area-unit" || args[i] == u"--yield-unit") {
+            std::optional<面积单位>& unit = args[i] == u"--area-unit" ? out.单位.面积 : out.单位.产量;
+            if (unit || i + 1 >= args.size() || !(unit = 读单位名(args[i + 1])))
+                return std::nullopt;
+            ++i;
         } else if (args[i].startsWith(u'-') || args[i].isEmpty()) {
             return std::nullopt;
         } else {
@@ -170,21 +193,12 @@ int main(int argc, char** argv)
         return 2;
     }
     批设置 settings;
+    // The run checks the cards' file with the others before anything is read.
     if (given->卡片) {
-        const QString& path = *given->卡片;
-        if (QFileInfo(path).absoluteFilePath() == QFileInfo(given->输入).absoluteFilePath() ||
-            QFileInfo(path).absoluteFilePath() == QFileInfo(given->输出).absoluteFilePath()) {
-            消息(QStringLiteral("卡片文件不能是输入或输出文件：%1").arg(QDir::toNativeSeparators(path)));
-            return 2;
-        }
-        // A folder that cannot take the cards fails the run before any plot is computed.
-        if (const std::optional<QString> why = 可写PDF(path)) {
-            消息(QStringLiteral("无法写出卡片 %1（%2），输出文件与已有的卡片文件都未动")
-                     .arg(QDir::toNativeSeparators(path), *why));
-            return 1;
-        }
-        settings.卡片 = 卡片写者(path);
+        settings.卡片 = 卡片写者(*given->卡片);
+        settings.卡片文件 = *given->卡片;
     }
+    settings.单位 = given->单位;
     settings.说明 = 消息;
 
     QElapsedTimer clock;

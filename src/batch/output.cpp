@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <atomic>
 #include <system_error>
 #include <thread>
 #include <map>
+#include <new>
 #include <optional>
 #include <tuple>
 
@@ -75,6 +77,15 @@ struct 表 {
                 w = std::max(w, 显示宽度(text));
         }
     }
+    // A cell of the input, of its own kind.
+    void 值(int column, const 格& cell)
+    {
+        量(column, cell.显示());
+        if (cell.类() == 格类::文本 || cell.类() == 格类::公式)
+            页->文本(截(cell.显示()));
+        else
+            页->值(cell);
+    }
     void 数(int column, double x)
     {
         if (!页->列宽已定()) {
@@ -110,9 +121,31 @@ struct 建议表写者::内部 {
     QString 输出;
     std::optional<文件替换> 替换; // the temporary file, removed unless renamed
     std::optional<簿写者> 簿;
-    表 建议, 用量, 汇总;
+    // 施肥建议, then 施肥建议(2) … as each one fills up to 限.字节; 用量, then 用量(2),
+    // 用量(3) … as each one fills up to 限.行数 rows; in the workbook in that order.
+    std::deque<表> 建议, 用量;
+    表 汇总;
+    输出表限 限;
+    QStringList 建议列名;
     int 报告列 = 0;
     bool 封 = false;
+    std::vector<std::pair<QString, const 表*>> 各表; // in the workbook's order, once sealed
+
+    static QString 第几(const QString& name, size_t n) { return n == 1 ? name : QStringLiteral("%1(%2)").arg(name).arg(n); }
+    表& 新建议表()
+    {
+        表& t = 建议.emplace_back();
+        t.页 = &簿->加表(第几(QStringLiteral("施肥建议"), 建议.size()), 建议.size() - 1);
+        t.首行(建议列名);
+        return t;
+    }
+    表& 新用量表()
+    {
+        表& t = 用量.emplace_back();
+        t.页 = &簿->加表(第几(QStringLiteral("用量"), 用量.size()));
+        t.首行(用量列名());
+        return t;
+    }
     // Per product and unit: the total over the plots with an area; the plots that get some
     // of it (an amount above 0), and those that would but whose area does not read.
     struct 合计 {
@@ -130,34 +163,33 @@ struct 建议表写者::内部 {
     {
         if (const auto* device = dynamic_cast<const 写出错误*>(&e))
             throw 写出失败{QStringLiteral("%1：%2").arg(路径文本(替换->临时路径()), device->原因)};
+        if (dynamic_cast<const std::bad_alloc*>(&e))
+            throw 写出失败{QStringLiteral("%1：内存不够，写不下这么大的工作簿").arg(路径文本(输出))};
         throw 写出失败{QStringLiteral("%1：工作簿太大，超过 4 GB").arg(路径文本(输出))};
     }
 };
 
-建议表写者::建议表写者(const QString& output, const QString& sampleHeading, const QStringList& keptHeadings)
+建议表写者::建议表写者(const QString& output, const QString& sampleHeading, const QStringList& keptHeadings, 输出表限 limits)
     : 内_(std::make_unique<内部>())
 {
     内部& d = *内_;
     d.输出 = output;
+    d.限 = limits;
+    d.限.行数 = std::max(2, limits.行数);
     // Made at once, empty, so that a folder that cannot be written fails the run before any
     // plot is computed.
     try {
-        d.替换.emplace(output);
+        d.替换.emplace(output, 替换方式::覆盖, 批临时名);
     } catch (const 替换失败& e) {
         throw 写出失败{e.说明()};
     }
     try {
         d.簿.emplace(d.替换->设备());
-        d.建议.页 = &d.簿->加表(QStringLiteral("施肥建议"));
-        d.用量.页 = &d.簿->加表(QStringLiteral("用量"));
-        d.汇总.页 = &d.簿->加表(QStringLiteral("汇总"));
-        QStringList headings{sampleHeading};
-        headings += 输出列名();
-        d.报告列 = static_cast<int>(headings.size() - 1);
-        headings += keptHeadings;
-        d.建议.首行(headings);
-        d.用量.首行(用量列名());
-        d.汇总.首行(汇总列名());
+        d.建议列名 = QStringList{sampleHeading} + 输出列名();
+        d.报告列 = static_cast<int>(d.建议列名.size() - 1);
+        d.建议列名 += keptHeadings;
+        d.新建议表();
+        d.新用量表();
     } catch (const 写出失败&) {
         throw;
     } catch (const std::exception& e) {
@@ -171,12 +203,18 @@ struct 建议表写者::内部 {
 {
     const double lines = static_cast<double>(plot.报告.count(u'\n') + 1);
     行文本 out(row, std::min(行高上限, lines * 行高));
-    out.文本(0, 截(plot.样品));
+    const auto cell = [&out](int column, const 格& c) {
+        if (c.类() == 格类::文本 || c.类() == 格类::公式)
+            out.文本(column, 截(c.显示()));
+        else
+            out.值(column, c);
+    };
+    cell(0, plot.样品);
     for (size_t c = 0; c < plot.字段.size(); ++c)
         out.文本(static_cast<int>(c + 1), 截(plot.字段[c]));
     out.文本(报告列号, 截(plot.报告), 格式::换行);
     for (size_t k = 0; k < plot.保留.size(); ++k)
-        out.文本(报告列号 + 1 + static_cast<int>(k), 截(plot.保留[k]));
+        cell(报告列号 + 1 + static_cast<int>(k), plot.保留[k]);
     return out;
 }
 
@@ -184,27 +222,43 @@ void 建议表写者::写行(地块结果& plot)
 {
     内部& d = *内_;
     try {
-        表& s = d.建议;
-        if (plot.建议行 && s.页->列宽已定()) {
-            s.页->加行(std::move(*plot.建议行));
-        } else {
-            // Measured for the widths while they are open.
-            s.量(0, plot.样品);
+        // The row made beside the computation where it is this sheet's next; else made here,
+        // and measured for the widths while they are open.
+        const auto make = [&](表& s) {
+            if (plot.建议行 && s.页->列宽已定() && plot.建议行->行() == s.页->行数() + 1) {
+                行文本 row = std::move(*plot.建议行);
+                plot.建议行.reset();
+                return row;
+            }
+            s.量(0, plot.样品.显示());
             for (size_t c = 0; c < plot.字段.size(); ++c)
                 s.量(static_cast<int>(c + 1), plot.字段[c]);
             s.量(d.报告列, plot.报告, true);
             for (size_t k = 0; k < plot.保留.size(); ++k)
-                s.量(d.报告列 + 1 + static_cast<int>(k), plot.保留[k]);
-            s.页->加行(建议行(plot, s.页->行数() + 1));
+                s.量(d.报告列 + 1 + static_cast<int>(k), plot.保留[k].显示());
+            return 建议行(plot, s.页->行数() + 1);
+        };
+        表* s = &d.建议.back();
+        行文本 row = make(*s);
+        if (s->页->行数() > 1 && s->页->原长() + row.长度() > d.限.字节) {
+            s->定宽(d.报告列);
+            s = &d.新建议表();
+            row = make(*s);
         }
-        if (s.页->行数() == 表写者::预读行数)
-            s.定宽(d.报告列);
+        s->页->加行(std::move(row));
+        if (s->页->行数() == 表写者::预读行数)
+            s->定宽(d.报告列);
 
         const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
         for (const 肥料用量& dose : plot.推荐.用量) {
-            表& u = d.用量;
+            表* sheet = &d.用量.back();
+            if (sheet->页->行数() >= d.限.行数) {
+                sheet->定宽();
+                sheet = &d.新用量表();
+            }
+            表& u = *sheet;
             u.页->开始行();
-            u.文本(0, plot.样品);
+            u.值(0, plot.样品);
             u.数(1, plot.行号);
             u.文本(2, dose.肥料);
             u.数(3, dose.每公顷);
@@ -256,6 +310,8 @@ void 建议表写者::封存()
     };
     std::stable_sort(sums.begin(), sums.end(), [&](auto* a, auto* b) { return place(a) < place(b); });
     try {
+        d.汇总.页 = &d.簿->加表(QStringLiteral("汇总"));
+        d.汇总.首行(汇总列名());
         for (const 内部::合计* s : sums) {
             表& t = d.汇总;
             t.页->开始行();
@@ -269,46 +325,61 @@ void 建议表写者::封存()
             t.数(4, static_cast<double>(s->缺面积));
             t.页->结束行();
         }
-        d.建议.定宽(d.报告列);
-        d.用量.定宽();
+        for (表& s : d.建议)
+            s.定宽(d.报告列);
+        for (表& u : d.用量)
+            u.定宽();
         d.汇总.定宽();
         d.簿->完成();
+        for (size_t i = 0; i < d.建议.size(); ++i)
+            d.各表.emplace_back(内部::第几(QStringLiteral("施肥建议"), i + 1), &d.建议[i]);
+        for (size_t i = 0; i < d.用量.size(); ++i)
+            d.各表.emplace_back(内部::第几(QStringLiteral("用量"), i + 1), &d.用量[i]);
+        d.各表.emplace_back(QStringLiteral("汇总"), &d.汇总);
     } catch (const std::exception& e) {
         d.不成(e);
     }
 }
 
-void 建议表写者::完成(const std::atomic<bool>* cancel)
+void 建议表写者::核对(const std::atomic<bool>* cancel)
 {
     封存();
     内部& d = *内_;
     // Every row of every sheet is read back with the program's own reader, the sheets side
     // by side: a workbook that does not read whole never takes the output's place.
-    const std::array<const 表*, 3> sheets{&d.建议, &d.用量, &d.汇总};
-    std::array<int, 3> found{};   // the rows read, -1 for a sheet that did not read
-    std::atomic<bool> stop{false}; // cancelled, or a sheet already failed
+    const size_t count = d.各表.size();
+    std::vector<int> found(count, 0); // the rows read
+    std::vector<QString> why(count);  // what went wrong with a sheet, empty when it read whole
+    std::atomic<bool> stop{false};    // cancelled, or a sheet already failed
     const auto readBack = [&](size_t i) {
         int rows = 0;
         bool inOrder = true;
-        行回调 count{{}, [&](int row, std::vector<格>&) {
+        行回调 counter{{}, [&](int row, std::vector<格>&) {
             if (stop.load(std::memory_order_relaxed) || (cancel && cancel->load(std::memory_order_relaxed)))
                 throw 写出取消{};
             inOrder = inOrder && row == rows + 1;
             ++rows;
         }};
-        count.列数 = [](int) { return size_t(0); }; // each row counted as the reader finds it
+        counter.列数 = [](int) { return size_t(0); }; // each row counted as the reader finds it
+        const int expected = d.各表[i].second->页->行数();
         try {
-            逐行读表(d.替换->临时路径(), count, 批部件上限, static_cast<int>(i));
-        } catch (const std::exception&) {
-            rows = -1;
+            逐行读表(d.替换->临时路径(), counter, 批部件上限, static_cast<int>(i));
+            if (!inOrder)
+                why[i] = QStringLiteral("行的次序不对");
+            else if (rows != expected)
+                why[i] = QStringLiteral("读回 %1 行，应有 %2 行").arg(rows).arg(expected);
+        } catch (const 写出取消&) {
+            why[i] = QStringLiteral("已取消");
+        } catch (const std::exception& e) {
+            why[i] = 读表失败原因(e, 批部件上限);
         }
-        found[i] = inOrder ? rows : -1;
-        if (found[i] != sheets[i]->页->行数())
+        found[i] = rows;
+        if (!why[i].isEmpty())
             stop = true;
     };
     {
         std::vector<std::thread> others;
-        for (size_t i = 1; i < sheets.size(); ++i) {
+        for (size_t i = 1; i < count; ++i) {
             try {
                 others.emplace_back(readBack, i);
             } catch (const std::system_error&) {
@@ -321,12 +392,20 @@ void 建议表写者::完成(const std::atomic<bool>* cancel)
     }
     if (cancel && cancel->load(std::memory_order_relaxed))
         throw 写出取消{};
-    for (size_t i = 0; i < sheets.size(); ++i)
-        if (found[i] != sheets[i]->页->行数())
-            throw 写出失败{QStringLiteral("%1：写出的工作簿读回时不完整").arg(路径文本(d.替换->临时路径()))};
+    // The first sheet that failed on its own (the others may have stopped for it).
+    for (size_t i = 0; i < count; ++i)
+        if (!why[i].isEmpty() && why[i] != QStringLiteral("已取消"))
+            throw 写出失败{QStringLiteral("写出的工作簿读回时，工作表“%1”%2（临时文件已删除）").arg(d.各表[i].first, why[i])};
+}
+
+void 建议表写者::完成()
+{
+    内部& d = *内_;
     try {
         d.替换->完成();
     } catch (const 替换失败& e) {
+        if (e.步 == 替换失败::步骤::同步文件夹)
+            throw 写出未同步{e.说明()};
         throw 写出失败{e.说明()};
     }
 }
@@ -348,8 +427,19 @@ void 清理批残留(const QString& target)
     const QFileInfo info(target);
     const QString name = info.fileName();
     清理残留文件(info.absolutePath(), [&](QStringView file) {
-        return 是替换临时名(file, name) || (file.startsWith(u".tarvo-batch-") && file.endsWith(u".xlsx"));
+        return 是临时名(file, 批临时名) || 是替换临时名(file, name) ||
+               (file.startsWith(u".tarvo-batch-") && file.endsWith(u".xlsx"));
     }, 残留秒);
+}
+
+std::optional<QString> 可写批文件(const QString& path)
+{
+    try {
+        文件替换 probe(path, 替换方式::覆盖, 批临时名); // its temporary file goes with it
+    } catch (const 替换失败& e) {
+        return e.说明();
+    }
+    return std::nullopt;
 }
 
 int 显示宽度(QStringView text)
@@ -390,7 +480,7 @@ std::optional<QString> 写批表模板(const QString& path)
             example.append(初始选项(第(i)).value(0));
     }
     try {
-        文件替换 replace(path);
+        文件替换 replace(path, 替换方式::覆盖, 批临时名);
         try {
             簿写者 book(replace.设备());
             表 sheet;

@@ -84,6 +84,20 @@ std::optional<用量表> 用量表之(const 推荐结果& r, const QString& area
     return out;
 }
 
+// Why a recommendation with per-hectare figures has no amounts for the plot, where the
+// area is the cause.
+QString 无用量之(const 推荐结果& r, const QString& area, bool shown)
+{
+    if (shown || r.用量.empty())
+        return {};
+    const std::optional<double> ha = 读数(area);
+    if (!ha)
+        return QStringLiteral("面积未填，没有计算本地块用量。");
+    if (!有限(*ha) || *ha <= 0)
+        return QStringLiteral("面积为 %1，没有计算本地块用量。").arg(去空白(area));
+    return {};
+}
+
 } // namespace
 
 bool 已填(const QString& value)
@@ -102,6 +116,7 @@ bool 已填(const QString& value)
         if (recommended->有报告) {
             out.平衡 = 平衡图之(*recommended);
             out.用量 = 用量表之(*recommended, 值(参数::耕地面积));
+            out.无用量 = 无用量之(*recommended, 值(参数::耕地面积), out.用量.has_value());
         }
         if (字段快照(form) != recommended->字段)
             out.改动 = QStringLiteral("表单在计算后已改动，本卡按计算时的数值。请重新按“平衡施肥”。");

@@ -9,14 +9,16 @@
 // What the area shows decides the document. A recommendation (the run's result is given)
 // is of the plot it was worked out for: its location, fields and area are the result's
 // field texts, whatever the form holds by now. It holds, top to bottom: the title, the date
-// right-aligned, the line that the form has changed since (only when it has), the location
-// line (only when a location field is filled in), the coordinate line (only when one of the
-// three was filled in), the field table (the soil values nine to a row as on screen, then
-// area, target yield and the five fertilisers, each caption above its value), the nutrient
-// balance and this plot's amounts (when the run wrote its report), then the area's text line
-// by line. Any other text (a stage text, the help, About, a message) is the title, the date
-// and the text, with the form as it is. Every page ends with the footer 页脚(n, m); a page after a document's first begins
-// with 续页标题.
+// right-aligned, the line that the form has changed since (only when it has), the sample
+// line (a card of tarvo-batch: its sample number), the location line (only when a location
+// field is filled in), the coordinate line (only when one of the three was filled in), the
+// field table (the soil values nine to a row as on screen, then area, target yield and the
+// five fertilisers, each caption above its value), the nutrient balance and this plot's
+// amounts (when the run wrote its report; in place of the amounts the line 无用量 when the
+// area does not read), then the area's text line by line. Any other text (a stage text, the
+// help, About, a message) is the title, the date and the text, with the form as it is.
+// Every page ends with the footer 页脚(n, m), n and m counting that document's pages; a page
+// after a document's first begins with 续页标题.
 
 #include "fertiliser/recommendation.h"
 #include "form/form_port.h"
@@ -100,6 +102,13 @@ struct 打印稿 {
     // The amounts for this plot, when the run wrote its report, recommended a product with a
     // per-hectare figure and the area reads as a number above zero.
     std::optional<用量表> 用量;
+    // In their place, when the run recommended such a product but the area gives no amount:
+    // "面积未填，没有计算本地块用量。" (or, for an area that reads but is not above zero,
+    // "面积为 0，没有计算本地块用量。").
+    QString 无用量;
+    // The sample the document is of, as a card names it ("样品编号：S-001"); empty for the
+    // window's own print.
+    QString 样品;
 
     bool 是推荐() const { return 推荐.has_value(); }
 };

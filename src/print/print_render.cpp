@@ -196,6 +196,8 @@ public:
         if (!d.改动.isEmpty())
             段落(d.改动, 宋体(points, true));
         if (d.是推荐()) {
+            if (!d.样品.isEmpty())
+                段落(d.样品);
             if (!d.地块.isEmpty())
                 段落(d.地块);
             if (!d.坐标.isEmpty())
@@ -221,8 +223,12 @@ public:
                                   chart.画(p, top, em, drawn);
                               }});
             }
-            if (d.用量)
+            if (d.用量) {
                 用量(*d.用量);
+            } else if (!d.无用量.isEmpty()) {
+                间隔(0, 毫米(块间距, device));
+                段落(d.无用量);
+            }
         }
         // The text keeps half a line of space above it.
         间隔(px_ / 2, 0);
@@ -429,32 +435,16 @@ bool 印出(const 稿件& documents, QPagedPaintDevice& device, 所画文字* dr
     const qreal footerLine = QFontMetricsF(footerFont, &device).lineSpacing();
     const QSizeF body(inside.width(), inside.height() - footerLine * 1.5);
 
-    // The footers count the pages of the whole file, so every document is laid out once to
-    // count its pages before the first page is drawn, and again when it is drawn: only one
-    // laid-out document is held at a time, however many the file has.
-    std::vector<int> pages(documents.份数);
-    std::vector<size_t> settings(documents.份数);
-    long long total = 0;
-    for (size_t d = 0; d < documents.份数; ++d) {
-        const 版面 layout(documents.稿(d), d, documents.份数, device, body);
-        pages[d] = layout.页数();
-        settings[d] = layout.设定序号();
-        total += pages[d];
-    }
-    if (total > std::numeric_limits<int>::max())
-        return false;
-    int page = 0;
+    // Each document counts its own pages (a card is handed out alone); only one laid-out
+    // document is held at a time, however many the file has.
     for (size_t d = 0; d < documents.份数; ++d) {
         const 打印稿 document = documents.稿(d);
-        const 版面 layout(document, d, documents.份数, device, body, settings[d]);
-        // Laid out as it was counted: the same text on the same device.
-        if (layout.页数() != pages[d])
-            return false;
-        for (int i = 0; i < pages[d]; ++i, ++page) {
-            if (page > 0 && !device.newPage())
+        const 版面 layout(document, d, documents.份数, device, body);
+        for (int i = 0; i < layout.页数(); ++i) {
+            if ((d > 0 || i > 0) && !device.newPage())
                 return false;
             layout.画(painter, i, drawn);
-            const 排文 footer(页脚(page + 1, static_cast<int>(total)), footerFont, &device);
+            const 排文 footer(页脚(i + 1, layout.页数()), footerFont, &device);
             footer.画(painter, 0, (body.width() - footer.宽()) / 2, inside.height() - footerLine, footerLine, drawn);
         }
     }

@@ -8,7 +8,7 @@
 // the chart with it. A page after a document's first begins with
 // its continuation line (document.h). The same layout serves the printer and the PDF file.
 // Several documents may share one file (tarvo-batch's cards): each starts on a new page,
-// and the footers count the pages of the whole file.
+// and its footers count its own pages.
 
 #include "print/document.h"
 
@@ -24,8 +24,7 @@
 class QPagedPaintDevice;
 
 // The documents of one file, made one at a time by 稿(0) … 稿(份数 - 1) when they are laid
-// out, so that a file of many needs only what makes them. Each is made twice: once to count
-// its pages, once to draw them; 稿 must give the same document both times.
+// out, so that a file of many needs only what makes them; each is made once.
 struct 稿件 {
     size_t 份数 = 0;
     std::function<打印稿(size_t)> 稿;

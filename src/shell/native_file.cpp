@@ -17,6 +17,7 @@
 #ifndef Q_OS_WIN
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -195,6 +196,31 @@ QString 随机后缀()
     return out;
 }
 
+bool 六个字母(QStringView text)
+{
+    if (text.size() != 6)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    return true;
+}
+
+// Whether a replace under way (of this process or another) holds the file.
+bool 正被替换([[maybe_unused]] const QString& path)
+{
+#ifdef Q_OS_WIN
+    return false; // its handle keeps the removal out (no delete sharing)
+#else
+    const int fd = ::open(字节(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+#endif
+}
+
 // The file that a replace of target replaces: the end of its chain of links.
 QString 链接终点(const QString& target)
 {
@@ -258,7 +284,7 @@ struct 文件替换::内部 {
     bool 已改名 = false;
 };
 
-文件替换::文件替换(const QString& target, 替换方式 mode) : d_(std::make_unique<内部>())
+文件替换::文件替换(const QString& target, 替换方式 mode, std::optional<临时名式> naming) : d_(std::make_unique<内部>())
 {
     内部& d = *d_;
     d.目标 = 链接终点(target);
@@ -269,10 +295,12 @@ struct 文件替换::内部 {
     if (info.isDir())
         throw 替换失败(替换失败::步骤::替换, d.目标, 错误原因(EISDIR));
     for (int attempt = 0; d.h == 无句柄; ++attempt) {
-        d.临时 = d.目标 + u'.' + 随机后缀();
+        d.临时 = naming ? d.文件夹 + u'/' + naming->前缀.toString() + 随机后缀() + naming->后缀.toString()
+                       : d.目标 + u'.' + 随机后缀();
 #ifdef Q_OS_WIN
-        d.h = CreateFileW(宽(d.临时).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Without delete sharing: no clean-up removes it while it is being written.
+        d.h = CreateFileW(宽(d.临时).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD code = d.h == 无句柄 ? GetLastError() : ERROR_SUCCESS;
         const bool taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
 #else
@@ -289,6 +317,8 @@ struct 文件替换::内部 {
         }
     }
 #ifndef Q_OS_WIN
+    // Held until it is renamed or removed; a killed program's lock goes with it.
+    (void)::flock(d.h, LOCK_EX | LOCK_NB);
     // The new file keeps the old one's permissions.
     struct stat old {};
     if (::stat(字节(d.目标).constData(), &old) == 0 && S_ISREG(old.st_mode))
@@ -347,12 +377,14 @@ void 文件替换::完成()
 
 bool 是替换临时名(QStringView name, QStringView targetName)
 {
-    if (name.size() != targetName.size() + 7 || !name.startsWith(targetName) || name[targetName.size()] != u'.')
-        return false;
-    for (const QChar c : name.sliced(targetName.size() + 1))
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
-            return false;
-    return true;
+    return name.size() == targetName.size() + 7 && name.startsWith(targetName) && name[targetName.size()] == u'.' &&
+           六个字母(name.sliced(targetName.size() + 1));
+}
+
+bool 是临时名(QStringView name, 临时名式 naming)
+{
+    return name.size() == naming.前缀.size() + 6 + naming.后缀.size() && name.startsWith(naming.前缀) &&
+           name.endsWith(naming.后缀) && 六个字母(name.sliced(naming.前缀.size(), 6));
 }
 
 int 清理残留文件(const QString& folder, const std::function<bool(QStringView name)>& leftover, qint64 keepSeconds,
@@ -365,7 +397,7 @@ int 清理残留文件(const QString& folder, const std::function<bool(QStringVi
         if (!leftover(entry.fileName()) || !entry.isFile() || entry.isSymLink())
             continue;
         const QDateTime changed = entry.lastModified();
-        if (!changed.isValid() || changed.secsTo(now) < keepSeconds)
+        if (!changed.isValid() || changed.secsTo(now) < keepSeconds || 正被替换(entry.filePath()))
             continue;
         if (QFile::remove(entry.filePath()))
             ++removed;
@@ -373,9 +405,9 @@ int 清理残留文件(const QString& folder, const std::function<bool(QStringVi
     return removed;
 }
 
-void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode)
+void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode, std::optional<临时名式> naming)
 {
-    文件替换 replace(target, mode);
+    文件替换 replace(target, mode, naming);
     replace.写(bytes);
     replace.完成();
 }

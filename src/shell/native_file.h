@@ -8,7 +8,11 @@
 // synced so that the rename survives a power cut. Until the rename the target stays as it
 // was, and a failure at any step removes the temporary file. A program killed half-way
 // leaves the temporary file behind under that name, by which the start's clean-up of the
-// data folder knows it (persistence/backup_start.h). A symbolic link in the target's place
+// data folder knows it (persistence/backup_start.h). A program may instead name its
+// temporary files after itself (临时名式), so that any later run into the folder knows
+// them whatever target they were for. While a replace is under way its temporary file is
+// held (Linux: an advisory lock; Windows: opened without delete sharing), so that no
+// clean-up of another process removes it, however long it has not changed. A symbolic link in the target's place
 // is followed: the file that it names is replaced, and the link stays. On Windows the
 // rename fails while another program (a sync client, a virus scanner, an editor) holds the
 // old file open without delete sharing, mostly for a moment only: it is tried again for
@@ -31,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // How long a replace keeps trying to rename over a file that another program holds open.
 inline constexpr qint64 替换重试毫秒 = 1000;
@@ -53,6 +58,12 @@ struct 替换失败 : 失败 {
     QString 说明() const;
 };
 
+// A temporary file's name of a program's own: 前缀, six ASCII letters, 后缀.
+struct 临时名式 {
+    QStringView 前缀;
+    QStringView 后缀;
+};
+
 enum class 替换方式 {
     覆盖,   // replaces what the target holds
     不覆盖, // fails (步骤::替换) when the target exists: a file that is written once
@@ -68,7 +79,7 @@ enum class 替换方式 {
 // Destroyed before 完成() has renamed it, the temporary file is removed.
 class 文件替换 {
 public:
-    explicit 文件替换(const QString& target, 替换方式 mode = 替换方式::覆盖);
+    explicit 文件替换(const QString& target, 替换方式 mode = 替换方式::覆盖, std::optional<临时名式> naming = {});
     ~文件替换();
     文件替换(const 文件替换&) = delete;
     文件替换& operator=(const 文件替换&) = delete;
@@ -94,14 +105,17 @@ private:
 // file names without their folder): targetName, "." and six ASCII letters.
 bool 是替换临时名(QStringView name, QStringView targetName);
 
+// Whether name (without its folder) is that of a temporary file named in that way.
+bool 是临时名(QStringView name, 临时名式 naming);
+
 // Removes the regular files of folder (not links) whose names leftover accepts and that
-// were last changed keepSeconds or more before now: what a killed program left. Gives how
-// many were removed.
+// were last changed keepSeconds or more before now, unless a replace under way holds them:
+// what a killed program left. Gives how many were removed.
 int 清理残留文件(const QString& folder, const std::function<bool(QStringView name)>& leftover, qint64 keepSeconds,
               const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 // 文件替换 with the whole content at once.
-void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode = 替换方式::覆盖);
+void 替换文件(const QString& target, QByteArrayView bytes, 替换方式 mode = 替换方式::覆盖, std::optional<临时名式> naming = {});
 
 // Renames from to to when to does not exist (on Windows tried again for 替换重试毫秒 while
 // another program holds from). Empty when done, else the system's reason in Chinese.

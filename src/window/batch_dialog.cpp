@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -64,11 +65,6 @@ QString 路径(const QLineEdit* edit)
 void 设路径(QLineEdit* edit, const QString& path)
 {
     edit->setText(QDir::toNativeSeparators(path));
-}
-
-bool 同一文件(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 QString 用处文本(const 列用处& c)
@@ -219,8 +215,31 @@ void 批量施肥对话框::建界面()
         警告_->setFont(bold);
     }
     警告_->hide();
+    auto* units = new QHBoxLayout;
+    const auto 单位框 = [&](const QString& caption, const QString& name) {
+        auto* label = new QLabel(caption, review);
+        auto* box = new QComboBox(review);
+        box->setObjectName(name);
+        box->setAccessibleName(caption);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        label->setBuddy(box);
+        units->addWidget(label);
+        units->addWidget(box);
+        units->addSpacing(12);
+        connect(box, &QComboBox::activated, this, [this] { 执行(QStringLiteral("选择单位"), [this] { 单位改了(); }); });
+        return box;
+    };
+    面积单位_ = 单位框(QStringLiteral("面积单位"), QStringLiteral("面积单位"));
+    产量单位_ = 单位框(QStringLiteral("目标产量单位"), QStringLiteral("目标产量单位"));
+    units->addStretch(1);
+    单位_ = new QLabel(review);
+    单位_->setObjectName(QStringLiteral("预览单位"));
+    单位_->setWordWrap(true);
+    单位_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     reviewStack->addWidget(错误_);
     reviewStack->addWidget(概况_);
+    reviewStack->addLayout(units);
+    reviewStack->addWidget(单位_);
     reviewStack->addWidget(警告_);
 
     auto* split = new QSplitter(Qt::Horizontal, review);
@@ -334,6 +353,8 @@ void 批量施肥对话框::更新按钮()
         if (b->objectName().endsWith(QStringLiteral("浏览")))
             b->setEnabled(!running);
     要卡片_->setEnabled(!running);
+    for (QComboBox* box : {面积单位_, 产量单位_})
+        box->setEnabled(!running && box->count() > 0);
     卡片_->setEnabled(!running && 要卡片_->isChecked());
     卡片浏览_->setEnabled(!running && 要卡片_->isChecked());
     模板_->setEnabled(!running);
@@ -402,6 +423,14 @@ void 批量施肥对话框::清除预览(const QString& note)
 {
     错误_->hide();
     警告_->hide();
+    预览_.reset();
+    选单位_ = {};
+    for (QComboBox* box : {面积单位_, 产量单位_}) {
+        box->clear();
+        box->setEnabled(false);
+    }
+    单位_->clear();
+    单位_->hide();
     概况_->setText(note);
     列表_->setRowCount(0);
     地块表_->setColumnCount(0);
@@ -447,6 +476,51 @@ void 批量施肥对话框::预览到了(const QString& input, const 批预览& 
         列表_->setItem(r, 1, 格子(c.列名));
         列表_->setItem(r, 2, 格子(用处文本(c)));
     }
+    预览_ = std::make_shared<批预览>(review);
+    // Each list offers 公顷 and 亩, and the heading's own unit where it is another.
+    for (const bool yield : {false, true}) {
+        QComboBox* box = yield ? 产量单位_ : 面积单位_;
+        if (!review.表头 || !review.表头->单位列(yield))
+            continue;
+        const 面积单位 taken = review.表头->读法(yield).面积;
+        for (const 面积单位 u : {面积单位::公顷, 面积单位::亩, 面积单位::平方米})
+            if (u != 面积单位::平方米 || taken == u)
+                box->addItem(yield ? QStringLiteral("每") + 单位名(u) : 单位名(u), static_cast<int>(u));
+        box->setCurrentIndex(box->findData(static_cast<int>(taken)));
+        box->setEnabled(true);
+    }
+    显示单位(review);
+    显示地块(review);
+    更新按钮();
+}
+
+void 批量施肥对话框::显示单位(const 批预览& review)
+{
+    单位_->setText(review.单位.join(u'\n'));
+    单位_->setVisible(!review.单位.isEmpty());
+}
+
+void 批量施肥对话框::单位改了()
+{
+    if (!预览_ || !预览_->表头)
+        return;
+    // A unit that is the heading's own is no choice: the heading's reading (and its words) stay.
+    const auto chosen = [&](bool yield) -> std::optional<面积单位> {
+        const QComboBox* box = yield ? 产量单位_ : 面积单位_;
+        if (!box->isEnabled() || box->currentIndex() < 0)
+            return std::nullopt;
+        const auto u = static_cast<面积单位>(box->currentData().toInt());
+        const 批表头 plain(预览_->表头->首行());
+        return u == plain.读法(yield).面积 ? std::nullopt : std::optional<面积单位>(u);
+    };
+    选单位_ = {chosen(false), chosen(true)};
+    换单位(*预览_, 选单位_);
+    显示单位(*预览_);
+    显示地块(*预览_);
+}
+
+void 批量施肥对话框::显示地块(const 批预览& review)
+{
     地块表_->setColumnCount(static_cast<int>(review.前几个.size()));
     QStringList rows;
     for (int p = 0; p < static_cast<int>(review.前几个.size()); ++p) {
@@ -456,7 +530,6 @@ void 批量施肥对话框::预览到了(const QString& input, const 批预览& 
             地块表_->setItem(f, p, 格子(fields[static_cast<size_t>(f)]));
     }
     地块表_->setHorizontalHeaderLabels(rows);
-    更新按钮();
 }
 
 void 批量施肥对话框::显示警告(const QStringList& warnings)
@@ -532,15 +605,11 @@ void 批量施肥对话框::开始()
         const QString cards = 路径(卡片_);
         if (cards.isEmpty())
             throw 告知失败(QStringLiteral("请填写施肥卡的保存位置。"));
-        if (同一文件(cards, input) || 同一文件(cards, output))
-            throw 告知失败(QStringLiteral("施肥卡文件不能是化验结果表或施肥建议表：%1").arg(路径文本(cards)));
-        // A folder that cannot take the cards is found before any plot is computed.
-        if (const std::optional<QString> why = 可写PDF(cards))
-            throw 告知失败(QStringLiteral("无法写出施肥卡%1：%2。没有计算任何地块，施肥建议表与已有的施肥卡都未动。")
-                               .arg(路径文本(cards), *why));
         settings.卡片 = 卡片写者(cards, &取消标志_);
+        settings.卡片文件 = cards;
     }
     settings.取消 = &取消标志_;
+    settings.单位 = 选单位_;
     settings.进度 = [this](long long done, long long total) {
         已完成_.store(done, std::memory_order_relaxed);
         总数_.store(total, std::memory_order_relaxed);

@@ -13,6 +13,8 @@
 // The entry point is 批量命令: "批量施肥建议…" in the information area's context menu, and an
 // .xlsx, .xls or .csv file dropped on the area.
 
+#include "batch/batch.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QObject>
@@ -27,6 +29,7 @@
 #include <thread>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -77,6 +80,10 @@ private:
     void 预览到了(const QString& input, const 批预览& review);
     void 清除预览(const QString& note);
     void 显示警告(const QStringList& warnings);
+    // The units the two lists say, where they differ from the headings'.
+    void 单位改了();
+    void 显示单位(const 批预览& review);
+    void 显示地块(const 批预览& review);
     void 轮询();
     void 运行结束(const 批处理结果& result);
     // Stops a run that works and waits for its thread (and the review's).
@@ -91,6 +98,11 @@ private:
     QPushButton* 卡片浏览_ = nullptr;
     QLabel* 概况_ = nullptr;
     QLabel* 警告_ = nullptr;
+    QLabel* 单位_ = nullptr;
+    // The units the area and the target yield are read in: 公顷 or 亩 (and 平方米 where the
+    // heading says so), the heading's unit to begin with.
+    QComboBox* 面积单位_ = nullptr;
+    QComboBox* 产量单位_ = nullptr;
     QLabel* 错误_ = nullptr;
     QTableWidget* 列表_ = nullptr;
     QTableWidget* 地块表_ = nullptr;
@@ -112,6 +124,8 @@ private:
     QString 预览了_;
     bool 预览可运行_ = false;
     QStringList 预览警告_;
+    std::shared_ptr<批预览> 预览_; // the review shown, in the units chosen
+    单位选择 选单位_;
     // The review of the input in the field once it is done (a later one waits for it).
     std::thread 预览线程_;
     QString 预览中_;

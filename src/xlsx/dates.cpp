@@ -117,6 +117,54 @@ std::optional<QString> 序列日期(double serial, bool date1904, 日期格式 f
     return 组合(&day, seconds);
 }
 
+std::optional<日期序列值> 日期序列(QStringView iso)
+{
+    const auto digits = [&](qsizetype at, qsizetype n) -> std::optional<int> {
+        if (at + n > iso.size())
+            return std::nullopt;
+        int v = 0;
+        for (qsizetype k = at; k < at + n; ++k) {
+            const char16_t c = iso[k].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    const auto timeAt = [&](qsizetype at) -> std::optional<int> {
+        const auto h = digits(at, 2), m = digits(at + 3, 2), sec = digits(at + 6, 2);
+        if (!h || !m || !sec || iso[at + 2] != u':' || iso[at + 5] != u':' || *h > 23 || *m > 59 || *sec > 59)
+            return std::nullopt;
+        return *h * 3600 + *m * 60 + *sec;
+    };
+    if (iso.size() == 8) {
+        const auto seconds = timeAt(0);
+        if (!seconds)
+            return std::nullopt;
+        return 日期序列值{*seconds / 86400.0, 日期格式::时间, false};
+    }
+    if (iso.size() != 10 && iso.size() != 19)
+        return std::nullopt;
+    const auto y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+    if (!y || !mo || !d || iso[4] != u'-' || iso[7] != u'-')
+        return std::nullopt;
+    const QDate day(*y, *mo, *d);
+    if (!day.isValid())
+        return std::nullopt;
+    int seconds = 0;
+    if (iso.size() == 19) {
+        const auto t = timeAt(11);
+        if (iso[10] != u' ' || !t)
+            return std::nullopt;
+        seconds = *t;
+    }
+    // Serials below 60 stand one day later (the 1900 system counts 29 Feb 1900).
+    const qint64 days = day < QDate(1900, 3, 1) ? QDate(1899, 12, 31).daysTo(day) : QDate(1899, 12, 30).daysTo(day);
+    if (days < 0)
+        return std::nullopt;
+    return 日期序列值{static_cast<double>(days) + seconds / 86400.0, 日期格式::日期, iso.size() == 19};
+}
+
 namespace {
 // Reads exactly n digits at text[i]; advances i.
 int 位数(std::string_view text, size_t& i, size_t n)

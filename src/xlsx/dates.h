@@ -24,6 +24,17 @@ enum class 日期格式 { 否, 日期, 时间 };
 // A serial as ISO text; nothing for a serial before the epoch or after the year 9999.
 std::optional<QString> 序列日期(double serial, bool date1904, 日期格式 format);
 
+// The other way: the ISO text of a date cell (as 序列日期 gives it) as a serial in the 1900
+// system and the kind of format that shows it so again (日期 for a day, with or without
+// its time; 时间 for a time of day alone); nothing for text of another form or a day
+// before the epoch.
+struct 日期序列值 {
+    double 序列;
+    日期格式 格式;
+    bool 有时刻; // a day with its time of day
+};
+std::optional<日期序列值> 日期序列(QStringView iso);
+
 // The text of a cell of type d (ISO 8601: 2024-05-01, 2024-05-01T08:30:00[.fff][Z|+hh:mm],
 // 08:30:00) in the same form; the fraction of a second and the zone are dropped. Throws
 // 失败 for anything else.

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 using xlsx内部::包;
 using xlsx内部::读包;
@@ -151,13 +152,24 @@ QFile& 打开(QFile& file)
     return 表格内部::摘要([&](const 行回调& sink) { return 逐行读字节(bytes.视(), kind, sink, 部件上限, -1); });
 }
 
+namespace {
+constexpr qint64 兆 = 1024 * 1024;
+}
+
 QString 读表失败说明(const QString& path, const std::exception& fault, qint64 cap)
 {
     const QString file = 路径文本(path);
     if (const auto* closed = dynamic_cast<const 打不开工作簿*>(&fault))
         return QStringLiteral("%1打不开：%2").arg(file, closed->原因);
+    if (dynamic_cast<const 共享串过多*>(&fault))
+        return QStringLiteral("工作表太大：%1的共享文字超过 %2 条或 %3 MB，不能在这里读入")
+            .arg(file)
+            .arg(共享串数上限(cap))
+            .arg(共享串字节上限(cap) / 兆);
     if (dynamic_cast<const 部件过大*>(&fault))
-        return QStringLiteral("工作表太大：%1的工作表解压后超过 %2 MB，不能在这里读入").arg(file).arg(cap / (1024 * 1024));
+        return QStringLiteral("工作表太大：%1的工作表解压后超过 %2 MB，不能在这里读入").arg(file).arg(cap / 兆);
+    if (dynamic_cast<const std::bad_alloc*>(&fault))
+        return QStringLiteral("工作表太大：读入%1时内存不够，不能在这里读入").arg(file);
     if (dynamic_cast<const 加密工作簿*>(&fault))
         return QStringLiteral("%1设有打开密码，读不了：请在表格软件中去掉密码另存后再读入").arg(file);
     if (const auto* page = dynamic_cast<const 代码页不支持*>(&fault))
@@ -177,4 +189,17 @@ QString 读表失败说明(const QString& path, const std::exception& fault, qin
         }
     }
     return QStringLiteral("%1不是可读的 .xlsx 工作簿：文件已损坏，或不是 .xlsx 格式").arg(file);
+}
+
+QString 读表失败原因(const std::exception& fault, qint64 cap)
+{
+    if (const auto* closed = dynamic_cast<const 打不开工作簿*>(&fault))
+        return QStringLiteral("打不开（%1）").arg(closed->原因);
+    if (dynamic_cast<const 共享串过多*>(&fault))
+        return QStringLiteral("的共享文字超过 %1 条或 %2 MB").arg(共享串数上限(cap)).arg(共享串字节上限(cap) / 兆);
+    if (dynamic_cast<const 部件过大*>(&fault))
+        return QStringLiteral("解压后超过 %1 MB").arg(cap / 兆);
+    if (dynamic_cast<const std::bad_alloc*>(&fault))
+        return QStringLiteral("读入时内存不够");
+    return QStringLiteral("已损坏（%1）").arg(QString::fromUtf8(fault.what()));
 }

@@ -75,6 +75,14 @@ struct 打不开工作簿 : 失败 {
 struct 部件过大 : 失败 {
     using 失败::失败;
 };
+// A row-by-row read holds the whole shared-strings table beside the sheet: like a part,
+// the table is bounded, to 共享串数上限(cap) strings and 共享串字节上限(cap) bytes of text
+// (a sheet part of 4 GiB: 16,777,216 strings, 1 GiB).
+struct 共享串过多 : 部件过大 {
+    using 部件过大::部件过大;
+};
+constexpr qint64 共享串数上限(qint64 cap) { return cap / 256; }
+constexpr qint64 共享串字节上限(qint64 cap) { return cap / 4; }
 
 enum class 表格种类 { xlsx, xls, csv, 未知 };
 // The kind of a file by its first bytes (at least the first 8, where it has them; a text is
@@ -96,10 +104,13 @@ struct 代码页不支持 : 失败 {
 };
 
 // What went wrong with the table at path, in Chinese, for a message: "“…”打不开：…",
-// "工作表太大：…" (the cap that the read had), "“…”不是可读的 .xlsx 工作簿：…" (or .xls,
+// "工作表太大：…" (the cap that the read had, or the memory that ran out), "“…”不是可读的 .xlsx 工作簿：…" (or .xls,
 // .csv), "“…”不是可读的表格文件（.xlsx、.xls 或 .csv）", a workbook with a password or in a
 // code page that is not read. No full stop at the end.
 QString 读表失败说明(const QString& path, const std::exception& fault, qint64 cap = 部件上限);
+// The same reason without the path: "打不开（…）", "解压后超过 4096 MB", "内存不够",
+// "已损坏（…）".
+QString 读表失败原因(const std::exception& fault, qint64 cap = 部件上限);
 
 // An .xlsx package on a device (opened for reading here when it is not open yet, and closed
 // again); a table of any kind in a file, or held in memory (read where it lies, without a

@@ -1,6 +1,7 @@
 #include "xlsx/workbook.h"
 
 #include "shell/failure.h"
+#include "xlsx/reader.h"
 
 #include <QStringList>
 
@@ -205,8 +206,16 @@ std::vector<QString> 读全部共享串(包& p, const QString& part)
     std::vector<QString> out;
     if (part.isEmpty() || !p.有(part))
         return out;
+    const qint64 most = 共享串数上限(p.上限()), bytes = 共享串字节上限(p.上限());
+    qint64 held = 0;
     扫共享串(
-        p, part, [](long long) { return true; }, [&](QString text) { out.push_back(std::move(text)); },
+        p, part, [](long long) { return true; },
+        [&](QString text) {
+            held += static_cast<qint64>(text.size()) * 2;
+            if (static_cast<qint64>(out.size()) >= most || held > bytes)
+                throw 共享串过多("the shared strings go beyond the cap");
+            out.push_back(std::move(text));
+        },
         [] { return false; });
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/ordered_work.h"
 #include "xlsx/cell.h"
+#include "xlsx/dates.h"
 
 #include <QIODevice>
 
@@ -197,9 +198,11 @@ private:
     有序工作<块> 工作_; // last: its workers stop before the rest goes
 };
 
-// Text for XML content or an attribute: the markup characters as entities; the control
-// characters that XML does not allow, a carriage return and "_x" before four hex digits
-// and "_" as spreadsheet programs escape them (_x000D_), so that they read back as written.
+// Text for XML content or an attribute: the markup characters as entities; the characters
+// that XML 1.0 does not allow (C0 controls but tab and line feed, U+FFFE, U+FFFF), a
+// carriage return (which XML reads as a line feed) and "_" before "x", four hex digits and
+// "_" as spreadsheet programs escape them (_x000D_), so that they read back as written.
+// Every other character, U+007F and the C1 controls among them, is written as itself.
 template <class 串>
 void 加转义(串& out, QStringView text)
 {
@@ -225,7 +228,7 @@ void 加转义(串& out, QStringView text)
             entity = "&gt;";
         else if (c == '"')
             entity = "&quot;";
-        else if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+        else if (c < 0x20 && c != '\t' && c != '\n') {
             std::snprintf(escaped, sizeof escaped, "_x%04X_", c);
             entity = escaped;
         } else if (c == '_' && i + 6 < n && p[i + 1] == 'x' && p[i + 6] == '_' && hex4(p + i + 2)) {
@@ -291,6 +294,7 @@ struct 簿写者::内部 {
     std::vector<条目> 条目们;
     std::vector<std::unique_ptr<表写者>> 表们;
     std::vector<QString> 表名;
+    std::vector<size_t> 次序; // the sheets (by the order they were added) in the workbook's order
     bool 完 = false;
 
     explicit 内部(QIODevice& out) : 设备(out) {}
@@ -409,8 +413,11 @@ struct 表写者::内部 {
     std::string 行缓;   // XML not yet deflated
     size_t 条目号 = 0;
 
+    std::uint64_t 总长 = 0; // the XML handed over so far
+
     void 出(std::string_view xml)
     {
+        总长 += xml.size();
         行缓.append(xml);
         if (行缓.size() >= 256 * 1024)
             推();
@@ -483,6 +490,43 @@ void 行文本::数(int column, double x, 格式 format)
     x_ += "</v></c>";
 }
 
+void 行文本::值(int column, const 格& cell)
+{
+    switch (cell.类()) {
+    case 格类::空: return;
+    case 格类::整数: {
+        // The digits as the sheet gave them, however long.
+        格头(column, 格式::常规);
+        x_ += "><v>";
+        const QByteArray digits = cell.显示().toLatin1();
+        x_.append(digits.constData(), static_cast<size_t>(digits.size()));
+        x_ += "</v></c>";
+        return;
+    }
+    case 格类::小数: 数(column, cell.数值()); return;
+    case 格类::真值:
+        格头(column, 格式::常规);
+        x_ += cell.显示() == u"TRUE" ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+        return;
+    case 格类::错误:
+        格头(column, 格式::常规);
+        x_ += " t=\"e\"><v>";
+        加转义(x_, cell.显示());
+        x_ += "</v></c>";
+        return;
+    case 格类::日期:
+        if (const std::optional<日期序列值> serial = 日期序列(cell.显示())) {
+            数(column, serial->序列,
+              serial->格式 == 日期格式::时间 ? 格式::时间 : serial->有时刻 ? 格式::日期时间 : 格式::日期);
+            return;
+        }
+        break;
+    case 格类::文本:
+    case 格类::公式: break;
+    }
+    文本(column, cell.显示());
+}
+
 std::string 行文本::取()
 {
     x_ += "</row>";
@@ -490,6 +534,8 @@ std::string 行文本::取()
 }
 
 表写者::表写者(std::unique_ptr<内部> d) : d_(std::move(d)) {}
+
+std::uint64_t 表写者::原长() const { return d_->总长 + 预读_.size() + (当前_ ? 当前_->长度() : 0); }
 表写者::~表写者() = default;
 
 void 表写者::列宽(int column, double width, 格式 format)
@@ -564,6 +610,8 @@ void 表写者::文本(QStringView text, 格式 format) { 当前_->文本(列_++
 
 void 表写者::数(double x, 格式 format) { 当前_->数(列_++, x, format); }
 
+void 表写者::值(const 格& cell) { 当前_->值(列_++, cell); }
+
 void 表写者::空() { ++列_; }
 
 void 表写者::结束行()
@@ -592,7 +640,7 @@ void 表写者::加行(行文本&& row)
 
 簿写者::~簿写者() = default;
 
-表写者& 簿写者::加表(const QString& name)
+表写者& 簿写者::加表(const QString& name, std::optional<size_t> before)
 {
     内部& d = *d_;
     auto sheet = std::make_unique<表写者::内部>();
@@ -613,6 +661,9 @@ void 表写者::加行(行文本&& row)
     }
     d.表们.push_back(std::make_unique<表写者>(std::move(sheet)));
     d.表名.push_back(name);
+    // The first stays first: it is the active sheet.
+    const size_t at = d.次序.empty() ? 0 : before ? std::clamp<size_t>(*before, 1, d.次序.size()) : d.次序.size();
+    d.次序.insert(d.次序.begin() + static_cast<std::ptrdiff_t>(at), d.表们.size() - 1);
     return *d.表们.back();
 }
 
@@ -656,7 +707,7 @@ void 簿写者::完成()
     QByteArray book = head + "<workbook xmlns=\"" + 主空间 + "\" xmlns:r=\"" + 关系空间
                       + "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
     QByteArray rels = head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (size_t i = 0; i < d.表们.size(); ++i) {
+    for (const size_t i : d.次序) {
         const QByteArray n = QByteArray::number(static_cast<qulonglong>(i) + 1);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n
                  + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
@@ -677,15 +728,20 @@ void 簿写者::完成()
                                    "</Relationships>";
     const QByteArray styles =
         head + "<styleSheet xmlns=\"" + 主空间
-        + "\"><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+        + "\"><numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+          "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/><numFmt numFmtId=\"166\" formatCode=\"hh:mm:ss\"/></numFmts>"
+          "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
           "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-          "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+          "<cellXfs count=\"6\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
           "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
-          "<alignment vertical=\"top\" wrapText=\"1\"/></xf></cellXfs>"
+          "<alignment vertical=\"top\" wrapText=\"1\"/></xf>"
+          "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+          "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+          "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
     d.整条目("xl/workbook.xml", book);
     d.整条目("xl/_rels/workbook.xml.rels", rels);

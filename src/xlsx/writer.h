@@ -4,7 +4,12 @@
 // first sheet is deflated straight into it, row by row; the later sheets (small ones: the
 // amounts, the totals) are deflated into memory and follow it when the workbook is
 // finished, with the workbook's other parts and the zip directory. Texts are inline
-// strings, numbers numbers; three cell styles (plain, bold, wrapped at the top).
+// strings, numbers numbers; three cell styles (plain, bold, wrapped at the top), and three
+// for dates that a cell of the reader (xlsx/cell.h) brings (a day, a day and its time, a
+// time of day), which read back as the same cell. Text is written as it is but for what
+// XML 1.0 cannot hold (C0 controls other than tab and line feed, U+FFFE, U+FFFF), a
+// carriage return, and a literal "_xHHHH_", which take the spreadsheet programs' escape
+// (_x000D_, _x005F_x0041_).
 //
 // A sheet holds back its first rows (up to 表写者::预读行数) until its column widths are
 // settled, so that the widths can be measured on them: the <cols> element stands before
@@ -19,6 +24,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +32,9 @@
 
 class QIODevice;
 
-enum class 格式 : int { 常规 = 0, 粗体 = 1, 换行 = 2 };
+enum class 格式 : int { 常规 = 0, 粗体 = 1, 换行 = 2, 日期 = 3, 日期时间 = 4, 时间 = 5 };
+
+class 格;
 
 // The device did not take what was written: its errorString().
 struct 写出错误 : 失败 {
@@ -44,7 +52,13 @@ public:
     explicit 行文本(int row, std::optional<double> heightPoints = std::nullopt);
     void 文本(int column, QStringView text, 格式 format = 格式::常规);
     void 数(int column, double x, 格式 format = 格式::常规);
+    // A cell as the reader gave it, of its own kind: texts (formulas as their text) as
+    // texts, numbers as numbers (an integer's digits as they stand), truth values, error
+    // values, dates as dates; an empty cell leaves the cell empty.
+    void 值(int column, const 格& cell);
     int 行() const { return 行_; }
+    // The bytes of its XML so far.
+    size_t 长度() const { return x_.size(); }
     // The row's XML; the builder is empty after.
     std::string 取();
 
@@ -71,11 +85,14 @@ public:
     void 开始行(std::optional<double> heightPoints = std::nullopt);
     void 文本(QStringView text, 格式 format = 格式::常规); // an empty text leaves the cell empty
     void 数(double x, 格式 format = 格式::常规);
+    void 值(const 格& cell);
     void 空();
     void 结束行();
     // A row made apart; its number must be 行数() + 1.
     void 加行(行文本&& row);
     int 行数() const { return 行_; }
+    // The bytes of the sheet's XML so far (its part may hold at most 4 GiB).
+    std::uint64_t 原长() const;
 
     struct 内部;
     explicit 表写者(std::unique_ptr<内部> d);
@@ -103,9 +120,10 @@ public:
     簿写者(const 簿写者&) = delete;
     簿写者& operator=(const 簿写者&) = delete;
 
-    // A sheet, after those added before it; all are added before the first row. The first
-    // one is the active sheet.
-    表写者& 加表(const QString& name);
+    // A sheet, after those added before it, or in the workbook's list before the one at
+    // place `before` (from 0; never before the first). The first one, the active sheet, is
+    // added before any row; a later one at any time before 完成.
+    表写者& 加表(const QString& name, std::optional<size_t> before = std::nullopt);
     // Ends every sheet and writes the rest of the package. Nothing can be written after.
     void 完成();
 

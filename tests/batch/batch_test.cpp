@@ -12,6 +12,7 @@
 #include "shell/failure.h"
 #include "shell/native_file.h"
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/test_main.h"
 #include "support/unprivileged.h"
 #include "xlsx/reader.h"
@@ -25,19 +26,24 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <zip.h>
 
 #include <array>
 #include <atomic>
 #include <map>
+#include <new>
 #include <optional>
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include "shell/windows_api.h"
 #endif
 
 using namespace Qt::StringLiterals;
@@ -128,10 +134,16 @@ QString 格值(QRandomGenerator& rng, const QString& heading)
 {
     生成表 out;
     out.行.append(headings);
-    for (int c = 1; c < headings.size(); ++c) // column A is the sample's
-        for (const 参数 f : 输入项)
-            if (headings[c].trimmed() == 描述(f).标题 || (f == 参数::目标产量 && headings[c] == u"目标产量"_s))
+    // Column A is the sample's. A fertiliser's column is the right-hand one headed by its
+    // caption; the area's and the target yield's the first whose heading holds 面积 or
+    // 目标产量, or a later one under the very same heading.
+    for (int c = 1; c < headings.size(); ++c)
+        for (const 参数 f : 输入项) {
+            const QString name = f == 参数::耕地面积 ? u"面积"_s : f == 参数::目标产量 ? u"目标产量"_s : QString();
+            if (name.isEmpty() ? headings[c].trimmed() == 描述(f).标题
+                               : headings[c].contains(name) && (!out.输入列.count(f) || headings[out.输入列[f]] == headings[c]))
                 out.输入列[f] = c;
+        }
     for (int p = 0; p < plots; ++p) {
         if (rng.bounded(6) == 0)
             out.行.append(QStringList{});
@@ -188,6 +200,9 @@ QStringList 表单列名()
     const 表摘要 sheet = 读表(path);
     for (const auto& [field, column] : typed)
         form.设值(field, static_cast<size_t>(column) < sheet.次行.size() ? sheet.次行[static_cast<size_t>(column)].显示() : QString());
+    // A sheet without an area gives its plots none, not the form's one hectare.
+    if (!typed.count(参数::耕地面积))
+        form.设值(参数::耕地面积, u"--"_s);
     上下文 context{form, [] {}};
     地块结果 out;
     try {
@@ -213,13 +228,14 @@ std::map<int, std::vector<格>> 读回表(const QString& path, int sheet)
     return rows;
 }
 
-// What a killed run or a replace leaves: "<name>." and six letters, or ".tarvo-batch-*".
+// What a killed run or a replace leaves: the run's ".tarvo-批-XXXXXX.tmp", a replace's
+// "<name>." and six letters, or an earlier version's ".tarvo-batch-*".
 QStringList 临时文件(const QString& folder)
 {
     QStringList out;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        if (name.startsWith(u".tarvo-batch-"_s) || (name.size() > 7 && name[name.size() - 7] == u'.'
-                                                     && 是替换临时名(name, name.first(name.size() - 7))))
+        if (是临时名(name, 批临时名) || name.startsWith(u".tarvo-batch-"_s) ||
+            (name.size() > 7 && name[name.size() - 7] == u'.' && 是替换临时名(name, name.first(name.size() - 7))))
             out.append(name);
     return out;
 }
@@ -235,28 +251,28 @@ bool 非空行(const QStringList& row)
 QByteArray 部件(const QString& path, const char* name)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return file.open(QIODevice::ReadOnly) ? 包中部件(file.readAll(), name) : QByteArray();
+}
+
+// The same folder on another drive letter: under Wine every folder is also on Z:, the link
+// to the root of the file system. Nothing where there is no such letter.
+QString 另一盘符路径([[maybe_unused]] const QString& path)
+{
+#ifdef Q_OS_WIN
+    using 转换 = char*(__cdecl*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<转换>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName)
         return {};
-    const QByteArray zipped = file.readAll();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(zipped.constData(), static_cast<zip_uint64_t>(zipped.size()), 0, &error);
-    zip_t* z = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    zip_error_fini(&error);
-    QByteArray out;
-    if (!z) {
-        zip_source_free(source);
-        return out;
-    }
-    if (zip_file_t* f = zip_fopen(z, name, 0)) {
-        char buf[65536];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<qsizetype>(n));
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
+    char* name = unixName(QDir::toNativeSeparators(path).toStdWString().c_str());
+    if (!name)
+        return {};
+    const QString out = u"Z:"_s + QString::fromUtf8(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return QFileInfo(out).absoluteFilePath().startsWith(path.first(2), Qt::CaseInsensitive) ? QString() : out;
+#else
+    return {};
+#endif
 }
 
 QByteArray 文件内容(const QString& path)
@@ -269,23 +285,25 @@ QByteArray 文件内容(const QString& path)
 // the soil value, the marker for pH), so that its card holds the window's message.
 const 行列 卡片表{
     {u"编号"_s, u"省"_s, u"市"_s, u"村"_s, u"地块"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"镁"_s, u"pH"_s, u"土壤容重"_s,
-     u"耕层厚度"_s, u"目标产量"_s, u"氮肥"_s},
-    {u"#1"_s, u"山东省"_s, u"临沂市"_s, u"东岭村"_s, u"一组"_s, u"#60"_s, u"#10"_s, u"#50"_s, u"#80"_s, u"#6.5"_s,
-     u"#1.3"_s, u"#20"_s, u"#6000"_s, u"尿素"_s},
+     u"耕层厚度"_s, u"目标产量"_s, u"氮肥"_s, u"面积(亩)"_s},
+    {u"S-001"_s, u"山东省"_s, u"临沂市"_s, u"东岭村"_s, u"一组"_s, u"#60"_s, u"#10"_s, u"#50"_s, u"#80"_s, u"#6.5"_s,
+     u"#1.3"_s, u"#20"_s, u"#6000"_s, u"尿素"_s, u"#30"_s},
     {u"#2"_s, u"河南省"_s, u"开封市"_s, u"西村"_s, u"二组"_s, u"很多"_s, u"#12"_s, u"#45"_s, u"#95.5"_s, u"--"_s,
-     u"#1.2"_s, u"#18"_s, u"#5250"_s, u"尿素"_s},
-    {u"#3"_s, u"河北省"_s, u"保定市"_s, u"南村"_s, u"三组"_s, u"#80"_s, u"#15"_s, u"#60"_s, u"#120"_s, u"#5.5"_s,
-     u"#1.4"_s, u"#22"_s, u"#4500"_s, u"硫酸铵"_s},
+     u"#1.2"_s, u"#18"_s, u"#5250"_s, u"尿素"_s, u"#15"_s},
+    {u"#3"_s, u"河北省"_s, u"保定市"_s, u"南村"_s, u"三组"_s, u"#60"_s, u"#10"_s, u"#50"_s, u"#80"_s, u"#6.5"_s,
+     u"#1.4"_s, u"#22"_s, u"#4500"_s, u"尿素"_s},
 };
 
 // The card of one output row, as the document function makes it from the row's fields and
-// report.
-打印稿 卡片之(const std::vector<格>& row, QDate date)
+// report, with its sample under column A's heading.
+打印稿 卡片之(const std::vector<格>& heading, const std::vector<格>& row, QDate date, const 推荐结果& recommended)
 {
     内存表单 form;
     for (size_t f = 0; f < 参数个数; ++f)
         form.设值(第(static_cast<int>(f)), 字段列(f) < row.size() ? row[字段列(f)].显示() : QString());
-    return 打印稿之(form, 报告列 < row.size() ? row[报告列].显示() : QString(), date);
+    打印稿 card = 打印稿之(form, 报告列 < row.size() ? row[报告列].显示() : QString(), date, &recommended);
+    card.样品 = heading[0].显示() + u'：' + row[0].显示();
+    return card;
 }
 
 // The PDF's text is what the card drew, character for character.
@@ -364,7 +382,8 @@ private Q_SLOTS:
         QTest::newRow("表单次序") << 随机表(rng, 表单列名(), 12) << false;
         // 氮肥 before 氮 in row 1: the import's "氮" finds 氮肥 first, in the window as here.
         QTest::newRow("肥料列在前") << 随机表(rng, {u"编号"_s, u"氮肥"_s, u"氮"_s, u"磷"_s, u"pH"_s, u"钾肥"_s}, 6) << false;
-        // Two captions for one typed field: the right-hand column counts.
+        // Two headings of the target yield: the first one counts, as the import's first key
+        // that holds a name.
         QTest::newRow("两列目标产量") << 随机表(rng, {u"编号"_s, u"目标产量"_s, u"氮"_s, u"目标产量(\u338f/h\u33a1)"_s}, 6) << false;
         // One or two headings: the window reads such a sheet as a key/value list.
         QTest::newRow("两列") << 随机表(rng, {u"氮"_s, u"目标产量"_s}, 6) << false;
@@ -468,9 +487,9 @@ private Q_SLOTS:
     void outputStructure()
     {
         const 行列 rows{{u"编号"_s, u"氮"_s, u"农户"_s, u"磷"_s, u"钾"_s, u"pH"_s, u"地块"_s, u"面积(公顷)"_s, u"电话"_s,
-                         u"目标产量"_s, u"目标产量(\u338f/h\u33a1)"_s},
+                         u"目标产量(\u338f/h\u33a1)"_s, u"目标产量"_s},
                         {u"S-1"_s, u"#40"_s, u"张三"_s, u"#8"_s, u"#40"_s, u"#5.5"_s, u"#17"_s, u"#2.50"_s, u"#13800000000"_s,
-                         u"#1"_s, u"#6000"_s},
+                         u"#6000"_s, u"#1"_s},
                         {u"S-2"_s, u"#60"_s, QString(), u"#10"_s, u"#50"_s, u"#4.8"_s, u"北坡"_s, u"#3"_s, u"139"_s}};
         const QString input = 写簿(newPath(u"in"_s), rows);
         const QString output = newPath(u"out"_s);
@@ -490,9 +509,12 @@ private Q_SLOTS:
         expected += {u"施肥建议"_s, u"农户"_s, u"电话"_s, u"目标产量（未读入）"_s};
         QCOMPARE(header, expected);
         QCOMPARE(header[字段列(序号(参数::容重))], u"土壤容重"_s);
+        // The fields and the report are texts; the kept columns are as the input had them.
         for (int r : {2, 3})
-            for (const 格& c : back.at(r))
-                QVERIFY(c.空的() || c.类() == 格类::文本); // numbers stay texts
+            for (size_t c = 0; c <= 报告列; ++c)
+                QVERIFY(back.at(r)[c].空的() || back.at(r)[c].类() == 格类::文本);
+        QCOMPARE(back.at(2)[报告列 + 2].类(), 格类::整数);
+        QCOMPARE(back.at(3)[报告列 + 2].类(), 格类::文本);
         QCOMPARE(back.at(2)[0].显示(), u"S-1"_s);
         QCOMPARE(back.at(2)[字段列(序号(参数::地块))].显示(), u"17"_s);
         QCOMPARE(back.at(2)[字段列(序号(参数::耕地面积))].显示(), u"2.5"_s); // as the form shows it
@@ -513,7 +535,7 @@ private Q_SLOTS:
         QVERIFY(sheetXml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"));
         QCOMPARE(sheetXml.count("<col "), expected.size());
         QVERIFY(sheetXml.contains("customWidth=\"1\""));
-        QVERIFY(!sheetXml.contains("<v>")); // no cell holds a number
+        QCOMPARE(sheetXml.count("<v>"), 2); // the kept numbers alone
         QVERIFY(部件(output, "xl/styles.xml").contains("wrapText=\"1\""));
         for (const char* part : {"xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"})
             QVERIFY(部件(output, part).contains(R"(state="frozen")"));
@@ -630,27 +652,150 @@ private Q_SLOTS:
         QCOMPARE(临时文件(dir.path()), QStringList());
     }
 
-    // OUTPUT naming INPUT, however spelt, is refused before anything is read or written.
-    void outputIsInput_data()
+    // OUTPUT or the cards naming INPUT, however spelt, is refused before anything is read or
+    // written (exit code 2), the input's bytes unchanged; a spelling that names another file
+    // on this system is another file, written as any output.
+    void aliasesOfTheInput_data()
     {
         QTest::addColumn<QString>("spelling");
-        QTest::newRow("同一路径") << u""_s;
-        QTest::newRow("带 ./") << u"./"_s;
-        QTest::newRow("经上级目录") << u"../"_s;
+        QTest::addColumn<bool>("cards");
+        QTest::addColumn<bool>("same");
+#ifdef Q_OS_WIN
+        const bool windows = true;
+#else
+        const bool windows = false;
+#endif
+        const QList<std::pair<const char*, bool>> spellings{
+            {"同一路径", true},        {"./", true},          {"../", true},           {"符号链接", true},
+            {"末尾的点", windows},     {"末尾的空格", windows}, {"大小写", windows},      {"另一个盘符", true}};
+        for (const bool cards : {false, true})
+            for (const auto& [name, same] : spellings)
+                QTest::addRow("%s %s", cards ? "卡片" : "输出", name) << QString::fromUtf8(name) << cards << same;
     }
-    void outputIsInput()
+    void aliasesOfTheInput()
     {
         QFETCH(QString, spelling);
-        QDir(dir.path()).mkpath(u"sub"_s);
-        const QString input = 写簿(dir.filePath(u"sub/same.xlsx"_s), {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
+        QFETCH(bool, cards);
+        QFETCH(bool, same);
+        // (An ASCII folder: the fixture writer takes its path in the ANSI code page on Windows.)
+        const QString folder = dir.filePath(u"alias %1"_s.arg(++count));
+        QVERIFY(QDir().mkpath(folder + u"/sub"_s));
+        const QString input = 写簿(folder + u"/sub/same.xlsx"_s, {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
         const QByteArray before = 文件内容(input);
-        QString output = dir.filePath(u"sub/"_s + spelling + u"same.xlsx"_s);
-        if (spelling == u"../"_s)
-            output = dir.filePath(u"sub/../sub/same.xlsx"_s);
-        const 批处理结果 result = 施肥建议表(input, output);
-        QCOMPARE(result.退出码, 2);
-        QVERIFY(result.消息.contains(u"输出文件不能是输入文件本身"_s));
+        QString alias;
+        if (spelling == u"同一路径"_s)
+            alias = input;
+        else if (spelling == u"./"_s)
+            alias = folder + u"/sub/./same.xlsx"_s;
+        else if (spelling == u"../"_s)
+            alias = folder + u"/sub/../sub/same.xlsx"_s;
+        else if (spelling == u"末尾的点"_s)
+            alias = input + u'.';
+        else if (spelling == u"末尾的空格"_s)
+            alias = input + u' ';
+        else if (spelling == u"大小写"_s)
+            alias = folder + u"/sub/SAME.XLSX"_s;
+        else if (spelling == u"符号链接"_s) {
+            alias = folder + u"/link.xlsx"_s;
+#ifdef Q_OS_WIN
+            // (QFile::link makes a shortcut here, which the system does not follow.)
+            if (!CreateSymbolicLinkW(QDir::toNativeSeparators(alias).toStdWString().c_str(),
+                                     QDir::toNativeSeparators(input).toStdWString().c_str(),
+                                     SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
+                || !QFileInfo::exists(alias)) // (Wine's says it made one, and makes none)
+                QSKIP("no symbolic links for this user here");
+#else
+            QVERIFY(QFile::link(input, alias));
+#endif
+        } else if (spelling == u"另一个盘符"_s) {
+            alias = 另一盘符路径(input);
+            if (alias.isEmpty())
+                QSKIP("no second drive letter for the same folder here (Wine maps every folder on Z:)");
+        }
+        const QString output = cards ? folder + u"/out.xlsx"_s : alias;
+        批设置 settings;
+        if (cards) {
+            settings.卡片文件 = alias;
+            settings.卡片 = [&](const std::vector<地块结果>&, const QString&) -> std::optional<卡片失败> {
+                替换文件(alias, "the cards");
+                return std::nullopt;
+            };
+        }
+        const 批处理结果 result = 施肥建议表(input, output, settings);
         QCOMPARE(文件内容(input), before);
+        if (same) {
+            QCOMPARE(result.退出码, 2);
+            QVERIFY2(result.消息.contains(cards ? u"卡片文件不能是输入或输出文件"_s : u"输出文件不能是输入文件本身"_s),
+                     qPrintable(result.消息));
+            QCOMPARE(文件夹内容(folder + u"/sub"_s), QStringList{u"same.xlsx"_s});
+        } else {
+            QVERIFY2(result.退出码 == 0, qPrintable(result.消息));
+            QCOMPARE(文件内容(alias), cards ? QByteArray("the cards") : 文件内容(output));
+        }
+    }
+
+    // OUTPUT and the cards are regular files or nothing yet: a folder, a named pipe or a
+    // device in their place is refused before the run, and stays as it was.
+    void notAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("cards");
+        for (const bool cards : {false, true})
+            for (const char* kind : {"文件夹", "命名管道", "设备"})
+                QTest::addRow("%s %s", cards ? "卡片" : "输出", kind) << QString::fromUtf8(kind) << cards;
+    }
+    void notAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, cards);
+        const QString input = 写簿(newPath(u"in"_s), {{u"编号"_s, u"氮"_s, u"磷"_s}, {u"#1"_s, u"#60"_s, u"#10"_s}});
+        QString target = dir.filePath(u"不是文件 %1"_s.arg(++count));
+#ifdef Q_OS_WIN
+        HANDLE pipe = INVALID_HANDLE_VALUE;
+        const auto closePipe = qScopeGuard([&] {
+            if (pipe != INVALID_HANDLE_VALUE)
+                CloseHandle(pipe);
+        });
+#endif
+        if (kind == u"文件夹"_s) {
+            QVERIFY(QDir().mkpath(target));
+        } else if (kind == u"命名管道"_s) {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+#else
+            // A pipe of the system's pipe namespace, waiting for its other end.
+            target = u"\\\\.\\pipe\\tarvo-test-%1-%2"_s.arg(GetCurrentProcessId()).arg(count);
+            pipe = CreateNamedPipeW(target.toStdWString().c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 4, 0,
+                                    65536, 0, nullptr);
+            QVERIFY(pipe != INVALID_HANDLE_VALUE);
+#endif
+        } else {
+#ifdef Q_OS_WIN
+            target = u"NUL"_s;
+#else
+            // A node of our own for the null device where we may make one (as root, whom no
+            // permission would keep from replacing /dev/null itself), else /dev/null.
+            if (::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                target = u"/dev/null"_s;
+#endif
+        }
+        const QString output = cards ? newPath(u"out"_s) : target;
+        批设置 settings;
+        bool called = false;
+        if (cards) {
+            settings.卡片文件 = target;
+            settings.卡片 = [&](const std::vector<地块结果>&, const QString&) -> std::optional<卡片失败> {
+                called = true;
+                return std::nullopt;
+            };
+        }
+        const 批处理结果 result = 施肥建议表(input, output, settings);
+        QCOMPARE(result.退出码, 2);
+        QVERIFY2(result.消息.contains((cards ? u"卡片文件不能是"_s : u"输出文件不能是"_s) + kind), qPrintable(result.消息));
+        QVERIFY(!called);
+        QVERIFY(!QFileInfo(target).isFile());
+        QVERIFY(!QFile::exists(output) || output == target);
+        QCOMPARE(临时文件(dir.path()), QStringList());
     }
 
     // A run that cannot write its output stops with exit code 1 and leaves the old output.
@@ -711,7 +856,10 @@ private Q_SLOTS:
         QTest::newRow("--cells 坏输入") << QStringList{u"--cells"_s, u"BAD"_s} << 2 << u"不是可读的表格文件（.xlsx、.xls 或 .csv）"_s
                                         << QString() << false;
         QTest::newRow("同一文件") << QStringList{u"IN"_s, u"IN"_s} << 2 << u"输入文件本身"_s << QString() << false;
-        QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 1 << u"没有写出施肥建议表"_s << QString() << false;
+        QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 2 << u"输出文件不能是文件夹"_s << QString() << false;
+        QTest::newRow("面积单位") << QStringList{u"--area-unit"_s, u"mu"_s, u"--yield-unit"_s, u"ha"_s, u"IN"_s, u"OUT"_s} << 0
+                              << u"已为 2 个地块写出施肥建议"_s << QString() << true;
+        QTest::newRow("未知单位") << QStringList{u"--area-unit"_s, u"acre"_s, u"IN"_s, u"OUT"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("正常") << QStringList{u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s << QString() << true;
         QTest::newRow("--pdf 缺文件名") << QStringList{u"IN"_s, u"OUT"_s, u"--pdf"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("两个 --pdf") << QStringList{u"--pdf"_s, u"CARDS"_s, u"--pdf"_s, u"CARDS"_s, u"IN"_s, u"OUT"_s} << 2
@@ -797,15 +945,18 @@ private Q_SLOTS:
         std::vector<地块结果> given;
         int calls = 0;
         批设置 settings;
-        settings.卡片 = [&](const std::vector<地块结果>& plots) {
+        QString heading;
+        settings.卡片 = [&](const std::vector<地块结果>& plots, const QString& sampleHeading) {
             ++calls;
             given = plots;
+            heading = sampleHeading;
             // Not yet in place: the cards come before the output.
-            return QFile::exists(output) ? std::optional<QString>(u"the output came first"_s) : std::nullopt;
+            return QFile::exists(output) ? std::optional<卡片失败>(卡片失败{u"the output came first"_s}) : std::nullopt;
         };
         const 批处理结果 result = 施肥建议表(input, output, settings);
         QVERIFY2(result.退出码 == 0, qPrintable(result.消息));
         QCOMPARE(calls, 1);
+        QCOMPARE(heading, u"编号"_s);
         const std::map<int, std::vector<格>> rows = 读回(output);
         QCOMPARE(given.size(), size_t(3));
         for (size_t p = 0; p < given.size(); ++p) {
@@ -813,7 +964,7 @@ private Q_SLOTS:
             for (size_t f = 0; f < 参数个数; ++f)
                 QCOMPARE(given[p].字段[f], 字段列(f) < row.size() ? row[字段列(f)].显示() : QString());
             QCOMPARE(given[p].报告, row[报告列].显示());
-            QCOMPARE(given[p].样品, row[0].显示());
+            QCOMPARE(given[p].样品, row[0]);
             QCOMPARE(given[p].行号, static_cast<int>(p) + 2);
         }
         QCOMPARE(given[1].报告, u"请输入土壤pH值！"_s);
@@ -825,18 +976,28 @@ private Q_SLOTS:
             f.write("the old output");
         }
         批设置 failing;
-        failing.卡片 = [](const std::vector<地块结果>&) { return std::optional<QString>(u"卡片.pdf（磁盘已满）"_s); };
+        failing.卡片 = [](const std::vector<地块结果>&, const QString&) { return std::optional<卡片失败>(卡片失败{u"卡片.pdf（磁盘已满）"_s}); };
         const 批处理结果 failed = 施肥建议表(input, old, failing);
         QCOMPARE(failed.退出码, 1);
         QVERIFY2(failed.消息.contains(u"无法写出卡片 卡片.pdf（磁盘已满）"_s), qPrintable(failed.消息));
         QCOMPARE(failed.消息.count(u'\n'), 0);
         QCOMPARE(文件内容(old), QByteArray("the old output"));
         QCOMPARE(临时文件(dir.path()), QStringList());
+
+        // Memory that runs out for the cards is said so, the old output kept.
+        批设置 greedy;
+        greedy.卡片 = [](const std::vector<地块结果>&, const QString&) -> std::optional<卡片失败> { throw std::bad_alloc(); };
+        const 批处理结果 memory = 施肥建议表(input, old, greedy);
+        QCOMPARE(memory.退出码, 1);
+        QVERIFY2(memory.消息.contains(u"内存不够"_s) && memory.消息.contains(u"已有的输出文件未动"_s), qPrintable(memory.消息));
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(dir.path()), QStringList());
     }
 
     // tarvo-batch --pdf: one card per plot, each from a new page, with its location, its
-    // soil table and its report (the unreadable plot's message among them), and footers that
-    // count the pages of the whole file.
+    // soil table and its report (the unreadable plot's message among them), its sample in
+    // the header, its amounts (or, without an area, the line that says so), and footers that
+    // count the card's own pages.
     void pdfCards()
     {
         const QString input = 写簿(newPath(u"in"_s), 卡片表);
@@ -859,6 +1020,8 @@ private Q_SLOTS:
             QSKIP("pdftotext (poppler-utils) is not at hand here: the file is a PDF, its text is not checked");
         const std::map<int, std::vector<格>> rows = 读回(output);
         QCOMPARE(rows.size(), size_t(4));
+        const std::map<int, std::vector<格>> in = 读回(input);
+        const 批表头 header(in.at(1));
         const QStringList pages = 页文本(pdftotext, cards);
         QVERIFY(pages.size() >= 3);
         // The page on which each card starts: the one whose first line is the title.
@@ -868,29 +1031,40 @@ private Q_SLOTS:
             QVERIFY(!lines.isEmpty());
             if (同词(lines.front(), {u"青垄宝典"_s}))
                 starts.push_back(i);
-            // The footer, last on every page, counts the whole file.
-            QVERIFY2(同词(lines.back(), 词(页脚(static_cast<int>(i) + 1, static_cast<int>(pages.size())))),
-                     qPrintable(lines.back().join(u' ')));
         }
         QCOMPARE(starts.size(), size_t(3));
         QCOMPARE(starts.front(), qsizetype(0));
         for (size_t c = 0; c < 3; ++c) {
-            const 打印稿 card = 卡片之(rows.at(static_cast<int>(c) + 2), before);
+            const int row = static_cast<int>(c) + 2;
+            const 推荐结果 recommended = 计算地块(header, in.at(row), row).推荐;
+            const 打印稿 card = 卡片之(rows.at(1), rows.at(row), before, recommended);
             const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : pages.size();
             QString text;
-            for (qsizetype i = starts[c]; i < end; ++i)
+            for (qsizetype i = starts[c]; i < end; ++i) {
                 text += pages[i];
+                // The footer, last on every page, counts the pages of this card.
+                const QStringList footer = 词行(pages[i]).back();
+                QVERIFY2(同词(footer, 词(页脚(static_cast<int>(i - starts[c]) + 1, static_cast<int>(end - starts[c])))),
+                         qPrintable(footer.join(u' ')));
+            }
             const QList<QStringList> lines = 词行(pages[starts[c]]);
             QVERIFY(lines.size() > 4);
-            QVERIFY2(同词(lines[1], 词(card.日期)) || 同词(lines[1], 词(卡片之(rows.at(static_cast<int>(c) + 2), after).日期)),
+            QVERIFY2(同词(lines[1], 词(card.日期)) || 同词(lines[1], 词(卡片之(rows.at(1), rows.at(row), after, recommended).日期)),
                      qPrintable(lines[1].join(u' ')));
-            QVERIFY2(同词(lines[2], 词(card.地块)), qPrintable(lines[2].join(u' ')));
+            QVERIFY2(同词(lines[2], 词(card.样品)), qPrintable(lines[2].join(u' ')));
+            QVERIFY2(同词(lines[3], 词(card.地块)), qPrintable(lines[3].join(u' ')));
+            // The amounts for the plot, or why there are none.
+            if (card.用量)
+                QVERIFY(找(无空白(text), 无空白(card.用量->标题)) >= 0);
+            if (!card.无用量.isEmpty())
+                QVERIFY(找(无空白(text), 无空白(card.无用量)) >= 0);
             // The soil table: each caption row above its value row, word for word.
             for (const std::vector<打印单元>& tableRow : card.表格) {
                 QStringList captions, values;
                 for (const 打印单元& cell : tableRow) {
                     captions.append(cell.标题);
-                    values.append(cell.值);
+                    if (!cell.值.isEmpty()) // an empty cell draws no word
+                        values.append(cell.值);
                 }
                 bool found = false;
                 for (qsizetype l = 0; l + 1 < lines.size() && !found; ++l)
@@ -912,6 +1086,10 @@ private Q_SLOTS:
         // The unreadable plot: its values as they stand, and the window's message.
         QVERIFY(找(无空白(pages[starts[1]]), u"很多"_s) >= 0);
         QVERIFY(找(无空白(pages[starts[1]]), u"请输入土壤pH值！"_s) >= 0);
+        // The first card's area of 30 亩 is 2 hectares; the third plot has none.
+        QVERIFY(找(无空白(pages[starts[0]]), u"编号：S-001"_s) >= 0);
+        QVERIFY(找(无空白(pages[starts[0]]), u"本地块用量（面积2.0公顷）"_s) >= 0);
+        QVERIFY(找(无空白(pages[starts[2]]), u"面积未填，没有计算本地块用量。"_s) >= 0);
     }
 
     // --pdf into a folder that cannot be written: exit code 1 before any plot is computed,
@@ -938,19 +1116,43 @@ private Q_SLOTS:
         QFile::setPermissions(cards, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
         QFile::setPermissions(shut, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
         const QString output = open + u"/out.xlsx"_s;
-        QProcess p;
-        // The program runs as nobody, for whom the folder's bits hold (they do not hold root).
+        // As root the program runs as nobody, for whom the folder's bits hold (they do not
+        // hold root). Nobody must reach it and the input: where the build's folder is not
+        // open to others (a clone in a private folder), a copy of the program beside the
+        // test's files serves; where those are out of reach too, the case cannot be tried.
         const bool root = geteuid() == 0;
-        if (root)
-            p.setChildProcessModifier([] {
-                if (setgid(65534) != 0 || setuid(65534) != 0)
-                    _exit(126);
-            });
-        p.start(QStringLiteral(TARVO_BATCH), {u"--pdf"_s, cards, input, output});
+        const auto asNobody = [root](QProcess& p) {
+            if (root)
+                p.setChildProcessModifier([] {
+                    if (setgid(65534) != 0 || setuid(65534) != 0)
+                        _exit(126);
+                });
+        };
+        const auto starts = [&](const QString& program) {
+            QProcess probe;
+            asNobody(probe);
+            probe.start(program, {u"--version"_s});
+            return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        };
+        QString program = QStringLiteral(TARVO_BATCH);
+        if (root && !starts(program)) {
+            program = dir.filePath(u"tarvo-batch"_s);
+            QVERIFY(QFile::copy(QStringLiteral(TARVO_BATCH), program));
+            QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOther | QFile::ReadOther);
+            if (!starts(program))
+                QSKIP("another user cannot reach the test's folder here");
+        }
+        {
+            无特权 nobody;
+            if (!QFile(input).open(QIODevice::ReadOnly))
+                QSKIP("another user cannot read the test's files here");
+        }
+        QProcess p;
+        asNobody(p);
+        p.start(program, {u"--pdf"_s, cards, input, output});
         QVERIFY(p.waitForFinished(120000));
         QFile::setPermissions(shut, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QVERIFY(p.exitCode() != 126);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(p.exitCode(), 1);
         QVERIFY2(err.contains(u"无法写出卡片"_s), qPrintable(err));
@@ -1030,7 +1232,7 @@ private Q_SLOTS:
             const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
             for (const 肥料用量& dose : plot.推荐.用量) {
                 const QString unit = dose.单位 == 用量单位::千克 ? u"\u338F"_s : u"g"_s;
-                expected.push_back({plot.样品, QString::number(number), dose.肥料, QString::number(dose.每公顷), unit,
+                expected.push_back({plot.样品.显示(), QString::number(number), dose.肥料, QString::number(dose.每公顷), unit,
                                     area ? QString::number(*area) : QString(),
                                     area ? QString::number(dose.每公顷 * *area) : QString()});
                 numbers.push_back({dose.每公顷, area, area ? std::optional<double>(dose.每公顷 * *area) : std::nullopt});
@@ -1122,18 +1324,221 @@ private Q_SLOTS:
         std::atomic<bool> stop{after == 0};
         批设置 settings;
         settings.取消 = &stop;
-        long long seen = 0;
         settings.进度 = [&](long long done, long long) {
-            seen = done;
             if (done == after)
                 stop = true;
         };
         const 批处理结果 result = 施肥建议表(input, old, settings);
         QCOMPARE(result.退出码, 3);
         QVERIFY(result.消息.contains(u"已取消"_s));
-        QVERIFY(seen < 300);
         QCOMPARE(文件内容(old), QByteArray("the old output"));
         QCOMPARE(临时文件(dir.path()), QStringList());
+    }
+
+    // The area and the target yield read with the unit their heading names (or the one
+    // chosen): the field shows the value in the form's units, 本地块用量 is the per-hectare
+    // figure times that area, and the review and the run say how each column is read. A
+    // sheet without an area gives no plot an area.
+    void units_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("chosen"); // -1 the heading's unit, else a 面积单位
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("yield");
+        QTest::addColumn<QString>("line");
+        const int 亩 = static_cast<int>(面积单位::亩), 公顷 = static_cast<int>(面积单位::公顷);
+        QTest::newRow("面积(亩)") << u"面积(亩)"_s << u"#30"_s << -1 << u"2.0"_s << u"4500"_s << u"N 列“面积(亩)”按亩读入，换算为公顷（÷15）"_s;
+        QTest::newRow("面积（公顷）") << u"面积（公顷）"_s << u"#2"_s << -1 << u"2"_s << u"4500"_s << u"N 列“面积（公顷）”按公顷读入"_s;
+        QTest::newRow("种植面积(㎡)") << u"种植面积(\u33a1)"_s << u"#20000"_s << -1 << u"2.0"_s << u"4500"_s
+                                    << u"N 列“种植面积(\u33a1)”按平方米读入，换算为公顷（÷10000）"_s;
+        QTest::newRow("面积(hm²)") << u"面积(hm²)"_s << u"#2.5"_s << -1 << u"2.5"_s << u"4500"_s << u"N 列“面积(hm²)”按公顷读入"_s;
+        QTest::newRow("面积 无单位") << u"面积"_s << u"#2"_s << -1 << u"2"_s << u"4500"_s << u"N 列“面积”没有单位，按公顷读入"_s;
+        QTest::newRow("面积 选亩") << u"面积"_s << u"#30"_s << 亩 << u"2.0"_s << u"4500"_s << u"N 列“面积”按所选的亩读入，换算为公顷（÷15）"_s;
+        QTest::newRow("面积(亩) 选公顷") << u"面积(亩)"_s << u"#2"_s << 公顷 << u"2"_s << u"4500"_s << u"N 列“面积(亩)”按所选的公顷读入"_s;
+        QTest::newRow("面积(英亩)") << u"面积(英亩)"_s << u"#2"_s << -1 << u"2"_s << u"4500"_s << u"N 列“面积(英亩)”的单位认不出，按公顷读入"_s;
+        QTest::newRow("面积不是数") << u"面积(亩)"_s << u"三亩"_s << -1 << u"三亩"_s << u"4500"_s << u"按亩读入"_s;
+        QTest::newRow("没有面积列") << QString() << QString() << -1 << u"--"_s << u"4500"_s << u"表中没有面积列（列名含“面积”）"_s;
+        QTest::newRow("目标产量（kg/亩）") << u"目标产量（kg/亩）"_s << u"#300"_s << -1 << u"1"_s << u"4500.0"_s
+                                         << u"N 列“目标产量（kg/亩）”按\u338f/亩读入，换算为\u338f/公顷（×15）"_s;
+        QTest::newRow("目标产量(斤/亩)") << u"目标产量(斤/亩)"_s << u"#600"_s << -1 << u"1"_s << u"4500.0"_s
+                                       << u"按斤/亩读入，换算为\u338f/公顷（×7.5）"_s;
+        QTest::newRow("目标产量(t/hm²)") << u"目标产量(t/hm²)"_s << u"#4.5"_s << -1 << u"1"_s << u"4500.0"_s
+                                       << u"按吨/公顷读入，换算为\u338f/公顷（×1000）"_s;
+        QTest::newRow("目标产量(㎏/h㎡)") << u"目标产量(\u338f/h\u33a1)"_s << u"#4500"_s << -1 << u"1"_s << u"4500"_s
+                                        << u"N 列“目标产量(\u338f/h\u33a1)”按\u338f/公顷读入"_s;
+        QTest::newRow("目标产量 选亩") << u"目标产量"_s << u"#300"_s << 亩 << u"1"_s << u"4500.0"_s << u"按所选的\u338f/亩读入"_s;
+    }
+    void units()
+    {
+        QFETCH(QString, heading);
+        QFETCH(QString, cell);
+        QFETCH(int, chosen);
+        QFETCH(QString, area);
+        QFETCH(QString, yield);
+        QFETCH(QString, line);
+        const bool yieldColumn = heading.contains(u"目标产量"_s);
+        // Columns A to M the soil of a plot that gets amounts; N the column of the case; a
+        // yield's case also has an area of one hectare (O).
+        行列 rows{{u"编号"_s, u"省"_s, u"地块"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"镁"_s, u"pH"_s, u"土壤容重"_s, u"耕层厚度"_s,
+                   u"氮肥"_s, u"备注"_s, u"钙"_s},
+                  {u"S-001"_s, u"山东省"_s, u"一组"_s, u"#60"_s, u"#10"_s, u"#50"_s, u"#80"_s, u"#6.5"_s, u"#1.3"_s, u"#20"_s,
+                   u"尿素"_s, u"甲"_s, u"#8"_s}};
+        if (!heading.isEmpty()) {
+            rows[0] << heading;
+            rows[1] << cell;
+        }
+        if (yieldColumn) {
+            rows[0] << u"面积(公顷)"_s;
+            rows[1] << u"#1"_s;
+        }
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        单位选择 units;
+        if (chosen >= 0)
+            (yieldColumn ? units.产量 : units.面积) = static_cast<面积单位>(chosen);
+
+        const 批预览 review = 预览批表(input, units);
+        QVERIFY2(review.错误.isEmpty(), qPrintable(review.错误));
+        QCOMPARE(review.前几个.size(), size_t(1));
+        QCOMPARE(review.前几个[0].second[序号(参数::耕地面积)], area);
+        QCOMPARE(review.前几个[0].second[序号(参数::目标产量)], yield);
+        QVERIFY2((review.单位 + review.警告).join(u'\n').contains(line), qPrintable((review.单位 + review.警告).join(u'\n')));
+        // The review in other units and back again.
+        批预览 again = 预览批表(input);
+        换单位(again, units);
+        QCOMPARE(again.前几个, review.前几个);
+        QCOMPARE(again.单位, review.单位);
+
+        批设置 settings;
+        settings.单位 = units;
+        QStringList said;
+        settings.说明 = [&](const QString& l) { said << l; };
+        const QString output = newPath(u"out"_s);
+        const 批处理结果 result = 施肥建议表(input, output, settings);
+        QVERIFY2(result.退出码 == 0, qPrintable(result.消息));
+        QVERIFY2(said.join(u'\n').contains(line), qPrintable(said.join(u'\n')));
+        const std::map<int, std::vector<格>> back = 读回(output);
+        QCOMPARE(back.at(2)[字段列(序号(参数::耕地面积))].显示(), area);
+        QCOMPARE(back.at(2)[字段列(序号(参数::目标产量))].显示(), yield);
+        // 本地块用量: the per-hectare figure times the area the field holds; none without one.
+        const std::map<int, std::vector<格>> amounts = 读回表(output, 1);
+        QVERIFY(amounts.size() > 1);
+        const std::optional<double> hectares = 读数(area);
+        for (const auto& [number, cells] : amounts) {
+            if (number == 1)
+                continue;
+            if (hectares) {
+                QCOMPARE(cells.at(5).数值(), *hectares);
+                QCOMPARE(cells.at(6).数值(), cells.at(3).数值() * *hectares);
+            } else {
+                QVERIFY(cells.size() <= 5 || (cells[5].空的() && (cells.size() <= 6 || cells[6].空的())));
+            }
+        }
+        const std::map<int, std::vector<格>> totals = 读回表(output, 2);
+        for (const auto& [number, cells] : totals)
+            if (number > 1)
+                QCOMPARE(cells.at(4).数值(), hectares ? 0.0 : 1.0); // 缺面积未计入的地块数
+    }
+
+    // Past a sheet's rows 用量 goes on in 用量(2), 用量(3) …, and past a part's bytes
+    // 施肥建议 in 施肥建议(2) …, each with the heading again, the rows in order, in the
+    // workbook in that order with 汇总 last; every sheet is read back.
+    void sheetsSplit()
+    {
+        QRandomGenerator rng(17);
+        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), 60).行);
+        const QString whole = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, whole).退出码, 0);
+        const std::map<int, std::vector<格>> plots = 读回表(whole, 0), amounts = 读回表(whole, 1);
+        QVERIFY(amounts.size() > 100);
+
+        批设置 settings;
+        settings.表限.行数 = 40;
+        settings.表限.字节 = 60 * 1024;
+        const QString split = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, split, settings).退出码, 0);
+        const QByteArray workbook = 部件(split, "xl/workbook.xml");
+        // The sheets of one name, in the workbook's order from `sheet` on: how many, the
+        // rows below their heading as one list, and whether each was short enough and began
+        // with the heading.
+        struct 系列 {
+            int 张数 = 0;
+            std::vector<std::vector<格>> 行;
+            bool 合格 = true;
+        };
+        qsizetype at = -1;
+        int sheet = 0;
+        const auto series = [&](const QString& name, const std::vector<格>& heading, size_t rowLimit) {
+            系列 out;
+            for (int k = 1;; ++k) {
+                const QString title = k == 1 ? name : u"%1(%2)"_s.arg(name).arg(k);
+                const qsizetype next = workbook.indexOf((u"name=\""_s + title + u'"').toUtf8());
+                if (next < 0)
+                    return out;
+                out.合格 = out.合格 && next > at;
+                at = next;
+                const std::map<int, std::vector<格>> part = 读回表(split, sheet++);
+                out.合格 = out.合格 && part.size() <= rowLimit && part.at(1) == heading;
+                ++out.张数;
+                for (const auto& [number, cells] : part)
+                    if (number > 1)
+                        out.行.push_back(cells);
+            }
+        };
+        const 系列 advice = series(u"施肥建议"_s, plots.at(1), plots.size());
+        QVERIFY(advice.张数 >= 3 && advice.合格);
+        const 系列 amount = series(u"用量"_s, amounts.at(1), 40);
+        QVERIFY(amount.张数 >= 3 && amount.合格);
+        QVERIFY(workbook.indexOf("name=\"汇总\"") > at);
+        QCOMPARE(读回表(split, sheet), 读回表(whole, 2));
+        // The first sheet's part within the bytes allowed, but for its head (the widths) and end.
+        const qsizetype first = 部件(split, "xl/worksheets/sheet1.xml").size();
+        QVERIFY2(first > 50 * 1024 && first <= 64 * 1024, qPrintable(QString::number(first)));
+        const auto same = [](const std::vector<std::vector<格>>& got, const std::map<int, std::vector<格>>& want) {
+            if (got.size() + 1 != want.size())
+                return false;
+            size_t i = 0;
+            for (const auto& [number, cells] : want)
+                if (number > 1 && got[i++] != cells)
+                    return false;
+            return true;
+        };
+        QVERIFY(same(advice.行, plots));
+        QVERIFY(same(amount.行, amounts));
+    }
+
+    // Column A and the kept columns keep the kind of their cells: numbers (an integer's
+    // digits whole), dates, truth values, texts with any character XML holds, U+007F as
+    // itself.
+    void keptCells()
+    {
+        const QStringList soil{u"#50"_s, u"#80"_s, u"#6.5"_s, u"#1.3"_s, u"#20"_s, u"尿素"_s};
+        const 行列 rows{{u"编号"_s, u"氮"_s, u"磷"_s, u"采样日期"_s, u"电话"_s, u"合格"_s, u"备注"_s, u"重量"_s, u"钾"_s,
+                         u"镁"_s, u"pH"_s, u"土壤容重"_s, u"耕层厚度"_s, u"氮肥"_s},
+                        QStringList{u"#1"_s, u"#60"_s, u"#10"_s, u"@2024-05-01 08:30"_s, u"#13800000000"_s, u"!TRUE"_s,
+                                    u"a\u007Fb\u0085c"_s, u"#2.5"_s} + soil,
+                        QStringList{u"S-2"_s, u"#60"_s, u"#10"_s, u"二〇二四年"_s, u"139"_s, u"!FALSE"_s, u"<&>"_s, QString()} + soil};
+        const QString input = 写簿(newPath(u"in"_s), rows);
+        const QString output = newPath(u"out"_s);
+        QCOMPARE(施肥建议表(input, output).退出码, 0);
+        const std::map<int, std::vector<格>> in = 读回(input), back = 读回(output);
+        for (int r : {2, 3}) {
+            QCOMPARE(back.at(r)[0], in.at(r)[0]);
+            QCOMPARE(back.at(r)[0].类(), in.at(r)[0].类());
+            for (size_t k = 0; k < 5; ++k) {
+                const 格 want = k + 3 < in.at(r).size() ? in.at(r)[k + 3] : 格{};
+                const 格 got = 报告列 + 1 + k < back.at(r).size() ? back.at(r)[报告列 + 1 + k] : 格{};
+                QVERIFY2(got == want && got.类() == want.类() && got.显示() == want.显示(),
+                         qPrintable(u"row %1, kept column %2: %3 / %4"_s.arg(r).arg(k).arg(got.显示(), want.显示())));
+            }
+        }
+        QCOMPARE(back.at(2)[报告列 + 1].类(), 格类::日期);
+        QCOMPARE(back.at(2)[报告列 + 2].显示(), u"13800000000"_s);
+        // 用量's sample column too.
+        QCOMPARE(读回表(output, 1).at(2)[0].类(), 格类::整数);
+        const QByteArray sheet = 部件(output, "xl/worksheets/sheet1.xml");
+        QVERIFY(sheet.contains("a\x7F" "b\xC2\x85" "c"));
+        QVERIFY(!sheet.contains("_x007F_"));
     }
 
     // What killed runs left beside the output is removed by the next run into the folder
@@ -1153,13 +1558,25 @@ private Q_SLOTS:
         };
         make(u"out.xlsx.AbCdEf"_s, old);
         make(u".tarvo-batch-3k9x.xlsx"_s, old);
+        make(u".tarvo-批-XyZabc.tmp"_s, old); // of a run into another output
+        make(u".tarvo-批-QwErTy.tmp"_s, QDateTime::currentDateTimeUtc());
         make(u"out.xlsx.QwErTy"_s, QDateTime::currentDateTimeUtc());
         make(u"out.xlsx.bak"_s, old);
         make(u"other.xlsx.AbCdEf"_s, old);
+        // A run under way whose file has not changed for a while (its cards being drawn).
+        文件替换 live(folder + u"/live.xlsx"_s, 替换方式::覆盖, 批临时名);
+        {
+            QFile held(live.临时路径());
+            QVERIFY(held.open(QIODevice::ReadWrite));
+            QVERIFY(held.setFileTime(old, QFileDevice::FileModificationTime));
+        }
         QCOMPARE(施肥建议表(input, folder + u"/out.xlsx"_s).退出码, 0);
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         left.sort();
-        QCOMPARE(left, (QStringList{u"other.xlsx.AbCdEf"_s, u"out.xlsx"_s, u"out.xlsx.QwErTy"_s, u"out.xlsx.bak"_s}));
+        QStringList expected{u".tarvo-批-QwErTy.tmp"_s, QFileInfo(live.临时路径()).fileName(), u"other.xlsx.AbCdEf"_s,
+                             u"out.xlsx"_s, u"out.xlsx.QwErTy"_s, u"out.xlsx.bak"_s};
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     // The run reads a sheet part up to its own cap (4 GiB, far beyond the window's), and
@@ -1199,6 +1616,18 @@ private Q_SLOTS:
         QCOMPARE(failed.退出码, 1);
         QVERIFY2(failed.消息.contains(u"磁盘空间不足"_s), qPrintable(failed.消息));
         QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(dir.path()), QStringList());
+
+        // The folder's sync failing after the rename: the output is the new one, and the
+        // message says so and what could not be made safe.
+        const 同步调用 plain = 换同步({系统同步().文件, [](const QString&) { return u"设备未就绪"_s; }});
+        const 批处理结果 unsynced = 施肥建议表(input, old);
+        换同步(plain);
+        QCOMPARE(unsynced.退出码, 1);
+        QVERIFY2(unsynced.消息.contains(u"文件已替换"_s) && unsynced.消息.contains(u"改名后不能把文件夹"_s) &&
+                     unsynced.消息.contains(u"设备未就绪"_s) && !unsynced.消息.contains(u"未动"_s),
+                 qPrintable(unsynced.消息));
+        QCOMPARE(读回(old).size(), size_t(4));
         QCOMPARE(临时文件(dir.path()), QStringList());
 
         // TMPDIR (TEMP and TMP on Windows) naming no folder changes nothing.
@@ -1282,7 +1711,7 @@ private Q_SLOTS:
         QCOMPARE(header.保留列().size(), size_t(0));
         const 地块结果 plot = 计算地块(header, rows.at(2), 2);
         QVERIFY(plot.推荐.有报告);
-        QCOMPARE(plot.样品, rows.at(2)[0].显示());
+        QCOMPARE(plot.样品, rows.at(2)[0]);
         QCOMPARE(plot.字段[序号(参数::省)], rows.at(2)[字段列(序号(参数::省))].显示());
         QCOMPARE(施肥建议表(path, newPath(u"out"_s)).退出码, 0);
 

@@ -168,15 +168,18 @@ private Q_SLOTS:
         核对文件({document}, dir_);
     }
 
-    // Cards, one after the other: each from a new page; a card without a location continues
-    // as the file's N-th plot.
+    // Cards, one after the other: each from a new page, with its sample below the date,
+    // counting its own pages; a card without a location continues as the file's N-th plot.
     void cards_continue_by_number()
     {
+        打印稿 first = 推荐稿(全项);
+        first.样品 = u"样品编号：S-001"_s;
         打印稿 long1 = 推荐稿({});
+        long1.样品 = u"样品编号：S-002"_s;
         long1.正文 += 帮助.toString().split(u'\n');
         打印稿 long2 = long1;
         long2.正文.removeLast();
-        核对文件({推荐稿(全项), long1, long2}, dir_);
+        核对文件({first, long1, long2}, dir_);
     }
 
     // Where one document draws an ideograph and a radical that the font draws with one

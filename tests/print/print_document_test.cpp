@@ -286,17 +286,20 @@ private Q_SLOTS:
         // To two digits as the report rounds: 7.5 × 0.37 is 2.77499… as a double.
         QTest::newRow("0.37 公顷") << u"0.37"_s << u"本地块用量（面积 0.37 公顷）"_s
                                    << QStringList{u"7.5\u338f"_s, u"2.77\u338f"_s} << QStringList{u"300g"_s, u"111g"_s};
-        QTest::newRow("缺失标记") << u"--"_s << QString() << QStringList() << QStringList();
-        QTest::newRow("零") << u"0"_s << QString() << QStringList() << QStringList();
-        QTest::newRow("负数") << u"-2"_s << QString() << QStringList() << QStringList();
-        QTest::newRow("无穷大") << u"1e999"_s << QString() << QStringList() << QStringList();
+        // Without an area that gives amounts, a line says so where the table would be.
+        QTest::newRow("缺失标记") << u"--"_s << u"面积未填，没有计算本地块用量。"_s << QStringList() << QStringList();
+        QTest::newRow("空") << u" "_s << u"面积未填，没有计算本地块用量。"_s << QStringList() << QStringList();
+        QTest::newRow("零") << u"0"_s << u"面积为 0，没有计算本地块用量。"_s << QStringList() << QStringList();
+        QTest::newRow("负数") << u"-2"_s << u"面积为 -2，没有计算本地块用量。"_s << QStringList() << QStringList();
+        QTest::newRow("无穷大") << u"1e999"_s << u"面积为 1e999，没有计算本地块用量。"_s << QStringList() << QStringList();
     }
     void amounts_for_the_plot()
     {
         QFETCH(QString, area);
         QFETCH(QString, caption);
         const 推荐稿 run({{参数::耕地面积, area}});
-        QCOMPARE(run.d.用量.has_value(), !caption.isEmpty());
+        QCOMPARE(run.d.用量.has_value(), caption.startsWith(u"本地块用量"_s));
+        QCOMPARE(run.d.无用量, run.d.用量 ? QString() : caption);
         if (!run.d.用量)
             return;
         QCOMPARE(run.d.用量->标题, caption);

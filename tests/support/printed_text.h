@@ -26,7 +26,7 @@ inline QStringList 所画(const 打印稿& d)
 {
     QStringList out{d.标题, d.日期, d.改动};
     if (d.是推荐()) {
-        out << d.地块 << d.坐标;
+        out << d.样品 << d.地块 << d.坐标;
         for (const std::vector<打印单元>& row : d.表格) {
             for (const 打印单元& c : row)
                 out << c.标题;
@@ -50,6 +50,8 @@ inline QStringList 所画(const 打印稿& d)
             out << 用量表头[2].toString();
             for (const 用量行& r : d.用量->行)
                 out << r.本地块;
+        } else {
+            out << d.无用量;
         }
     }
     out << d.正文;
@@ -58,24 +60,27 @@ inline QStringList 所画(const 打印稿& d)
 
 // Checks the text of a file of `documents`, page by page: each document's first page
 // begins with its title, every later page of it with its continuation line, every page
-// ends with its footer, and between them the pages give back exactly what the documents
-// draw, in order, each once. `pages` holds each page's texts in the order read.
+// ends with its footer, which counts the pages of its document, and between them the pages
+// give back exactly what the documents draw, in order, each once. `pages` holds each
+// page's texts in the order read.
 inline void 核对文字(const std::vector<QStringList>& pages, const std::vector<打印稿>& documents, const char* reader)
 {
     using namespace Qt::StringLiterals;
-    const auto total = static_cast<int>(pages.size());
     size_t page = 0;
     for (size_t k = 0; k < documents.size(); ++k) {
         const 打印稿& d = documents[k];
         const QString continuation = 紧(续页标题(d, k, documents.size()));
+        // The document's pages: its first, and those that continue it.
+        const size_t start = page;
+        size_t end = start + 1;
+        while (end < pages.size() && 紧(pages[end].join(QString())).startsWith(continuation))
+            ++end;
         QString body;
-        for (bool first = true; page < pages.size(); ++page, first = false) {
+        for (bool first = true; page < end && page < pages.size(); ++page, first = false) {
             QString text = 紧(pages[page].join(QString()));
-            if (!first && !text.startsWith(continuation))
-                break;
             if (!first)
                 text.remove(0, continuation.size());
-            const QString footer = 紧(页脚(static_cast<int>(page) + 1, total));
+            const QString footer = 紧(页脚(static_cast<int>(page - start) + 1, static_cast<int>(end - start)));
             QVERIFY2(text.endsWith(footer), qPrintable(u"%1, page %2 ends: %3"_s.arg(QLatin1StringView(reader)).arg(page + 1).arg(text.right(40))));
             text.chop(footer.size());
             body += text;

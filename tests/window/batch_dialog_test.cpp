@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QDir>
@@ -239,6 +240,39 @@ private Q_SLOTS:
         QCOMPARE(plots->item(序号(参数::耕地面积), 1)->text(), u"1.5"_s);
         QVERIFY(部件<QPushButton>(u"开始"_s)->isEnabled());
         QVERIFY(!部件<QLabel>(u"预览错误"_s)->isVisible());
+    }
+
+    // The area and the target yield as their headings give them (亩 here): the review says
+    // how each is read and shows the fields in the form's units; a unit switched in the
+    // list is the run's too.
+    void review_reads_the_units()
+    {
+        w_.启动程序();
+        行列 rows{{u"样品编号"_s, u"氮"_s, u"磷"_s, u"钾"_s, u"pH"_s, u"面积(亩)"_s, u"目标产量（kg/亩）"_s}};
+        for (int i = 1; i <= 3; ++i)
+            rows << QStringList{u"S-%1"_s.arg(i), u"#60"_s, u"#10"_s, u"#50"_s, u"#6.5"_s, u"#%1"_s.arg(15 * i), u"#300"_s};
+        const QString input = 写表(w_.文件(u"亩.xlsx"_s), rows);
+        拖放(input);
+        QLabel* units = 部件<QLabel>(u"预览单位"_s);
+        QCOMPARE(文本(units), u"F 列“面积(亩)”按亩读入，换算为公顷（÷15）\nG 列“目标产量（kg/亩）”按\u338f/亩读入，换算为\u338f/公顷（×15）"_s);
+        QComboBox* area = 部件<QComboBox>(u"面积单位"_s);
+        QComboBox* yield = 部件<QComboBox>(u"目标产量单位"_s);
+        QCOMPARE(area->currentText(), u"亩"_s);
+        QCOMPARE(yield->currentText(), u"每亩"_s);
+        QTableWidget* plots = 部件<QTableWidget>(u"前几个地块"_s);
+        QCOMPARE(plots->item(序号(参数::耕地面积), 1)->text(), u"2.0"_s);
+        QCOMPARE(plots->item(序号(参数::目标产量), 0)->text(), u"4500.0"_s);
+
+        // The list's item above, as the arrow key picks it.
+        QTest::keyClick(area, Qt::Key_Up);
+        QCOMPARE(area->currentText(), u"公顷"_s);
+        QCOMPARE(plots->item(序号(参数::耕地面积), 1)->text(), u"30"_s);
+        QVERIFY2(文本(units).startsWith(u"F 列“面积(亩)”按所选的公顷读入"_s), qPrintable(文本(units)));
+        开始并等待();
+        QVERIFY2(!红字(结果()), qPrintable(结果()->text()));
+        const 表摘要 written = 读表(w_.文件(u"亩-施肥建议.xlsx"_s));
+        QCOMPARE(written.次行.at(1 + 序号(参数::耕地面积)).显示(), u"15"_s);
+        QCOMPARE(written.次行.at(1 + 序号(参数::目标产量)).显示(), u"4500.0"_s);
     }
 
     // An input the run refuses: its message in red, and 开始 stays off.

@@ -158,3 +158,25 @@ QByteArray CSV文本(const 行列& rows, char separator)
     return out;
 }
 
+QByteArray 包中部件(const QByteArray& zipped, const char* name)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(zipped.constData(), static_cast<zip_uint64_t>(zipped.size()), 0, &error);
+    zip_t* z = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    QByteArray out;
+    if (!z) {
+        zip_source_free(source);
+        return out;
+    }
+    if (zip_file_t* f = zip_fopen(z, name, 0)) {
+        char buf[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<qsizetype>(n));
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return out;
+}

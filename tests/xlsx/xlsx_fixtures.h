@@ -45,3 +45,5 @@ QByteArray 关系项(const char* id, const char* type, const char* target);
 extern const QByteArray 测试样式;
 // Writes the parts as a zip at path (deflated); returns path.
 QString 写包(const QString& path, const 部件表& parts);
+// The part of that name of a package held in memory, inflated; empty when there is none.
+QByteArray 包中部件(const QByteArray& zipped, const char* name);

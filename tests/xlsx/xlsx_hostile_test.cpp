@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <memory>
 
@@ -274,6 +275,45 @@ private Q_SLOTS:
         写炸弹(path, part);
         QVERIFY(QFile(path).size() < 4 * 1024 * 1024);
         expectRefused(path, u"工作表太大"_s);
+    }
+
+    // The row-by-row read holds the whole shared-strings table: it is bounded like a part,
+    // in strings and in text, and a table beyond either (or memory that runs out) is said
+    // as a sheet too large, not as a file that is no workbook.
+    void shared_strings_bounded_data()
+    {
+        QTest::addColumn<int>("strings");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("read");
+        const qint64 cap = 64 * 1024; // 256 strings, 16 KiB of text
+        QVERIFY(共享串数上限(cap) == 256 && 共享串字节上限(cap) == 16 * 1024);
+        QTest::newRow("在限内") << 200 << 10 << true;
+        QTest::newRow("条数过多") << 300 << 0 << false;
+        QTest::newRow("文字过多") << 10 << 1000 << false;
+    }
+    void shared_strings_bounded()
+    {
+        QFETCH(int, strings);
+        QFETCH(int, length);
+        QFETCH(bool, read);
+        QByteArray items;
+        for (int i = 0; i < strings; ++i)
+            items += "<si><t>" + QByteArray(length, 'x') + "</t></si>";
+        const QString path = 写包(newPath(), 标准部件(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", items));
+        const qint64 cap = 64 * 1024;
+        QString told;
+        int rows = 0;
+        try {
+            逐行读表(path, 行回调{{}, [&](int, std::vector<格>&) { ++rows; }}, cap);
+        } catch (const 失败& fault) {
+            told = 读表失败说明(path, fault, cap);
+        }
+        QCOMPARE(told.isEmpty(), read);
+        QCOMPARE(rows, read ? 1 : 0);
+        if (!read)
+            QVERIFY2(told.startsWith(u"工作表太大："_s) && told.contains(u"共享文字超过 256 条"_s), qPrintable(told));
+        const QString memory = 读表失败说明(path, std::bad_alloc());
+        QVERIFY2(memory.startsWith(u"工作表太大："_s) && memory.contains(u"内存不够"_s), qPrintable(memory));
     }
 };
 

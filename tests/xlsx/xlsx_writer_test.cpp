@@ -6,6 +6,7 @@
 #include "support/test_main.h"
 #include "xlsx/reader.h"
 #include "xlsx/writer.h"
+#include "xlsx_fixtures.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -89,6 +90,75 @@ private Q_SLOTS:
         QVERIFY(rows.at(1)[0].空的());
         QCOMPARE(rows.at(1)[1].类(), 格类::文本);
         QCOMPARE(rows.at(1)[1].显示(), text);
+    }
+
+    // Outside an escape the text is written as it is (U+007F and the C1 controls, which XML
+    // holds, among it); what XML cannot hold, a carriage return and a literal escape take
+    // the spreadsheet programs' escape.
+    void textAsWritten()
+    {
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        {
+            簿写者 book(buffer);
+            表写者& sheet = book.加表(u"表"_s);
+            sheet.开始行();
+            sheet.文本(u"a\u007Fb\u0085c\u0001d\re_x0041_"_s);
+            sheet.结束行();
+            book.完成();
+        }
+        const QByteArray xml = 包中部件(buffer.data(), "xl/worksheets/sheet1.xml");
+        QVERIFY2(xml.contains("a\x7F" "b\xC2\x85" "c_x0001_d_x000D_e_x005F_x0041_"), xml.constData());
+    }
+
+    // A cell as the reader gives it is written of its own kind and reads back as the same
+    // cell; a formula as its text.
+    void cellsOfTheirKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("整数") << u"整数"_s << u"13800000000"_s;
+        QTest::newRow("长整数") << u"整数"_s << u"123456789012345678901"_s;
+        QTest::newRow("小数") << u"小数"_s << u"2.5"_s;
+        QTest::newRow("真值") << u"真值"_s << u"TRUE"_s;
+        QTest::newRow("假值") << u"真值"_s << u"FALSE"_s;
+        QTest::newRow("错误") << u"错误"_s << u"#DIV/0!"_s;
+        QTest::newRow("日期") << u"日期"_s << u"2024-05-01"_s;
+        QTest::newRow("日期时间") << u"日期"_s << u"2024-05-01 08:30:00"_s;
+        QTest::newRow("时刻") << u"日期"_s << u"08:30:00"_s;
+        QTest::newRow("1900年2月") << u"日期"_s << u"1900-02-28"_s;
+        QTest::newRow("纪元前") << u"日期"_s << u"1899-12-01"_s;
+        QTest::newRow("公式") << u"公式"_s << u"=B2*2"_s;
+        QTest::newRow("文字") << u"文本"_s << u"60"_s;
+    }
+    void cellsOfTheirKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        const 格 cell = kind == u"整数"_s ? 格::整数(value)
+                      : kind == u"小数"_s ? 格::小数(value.toDouble())
+                      : kind == u"真值"_s ? 格::真假(value == u"TRUE"_s)
+                      : kind == u"错误"_s ? 格::错误(value)
+                      : kind == u"日期"_s ? 格::日期(value)
+                      : kind == u"公式"_s ? 格::公式(value)
+                                          : 格::文字(value);
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        {
+            簿写者 book(buffer);
+            表写者& sheet = book.加表(u"表"_s);
+            sheet.开始行();
+            sheet.值(cell);
+            sheet.结束行();
+            book.完成();
+        }
+        const 格 back = 读回(buffer.data(), 0).at(1).at(0);
+        // A day before the epoch has no serial: it stays its text; a formula is its text.
+        const bool asText = kind == u"公式"_s || value == u"1899-12-01"_s;
+        QCOMPARE(back.类(), asText ? 格类::文本 : cell.类());
+        QCOMPARE(back.显示(), value);
+        if (!asText)
+            QCOMPARE(back, cell);
     }
 
     // Numbers stay numbers (a non-finite one leaves its cell empty); the sheets come in
