@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 格 格::文字(QString text) { return {格类::文本, std::move(text), 0.0}; }
@@ -19,11 +20,64 @@
     const QByteArray ascii = digits.toLatin1();
     double value = 0.0;
     std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    if (digits.size() - digits.startsWith(u'-') <= 整数短)
+        digits = QString();
     return {格类::整数, std::move(digits), value};
+}
+
+namespace {
+constexpr double 十幂[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+} // namespace
+
+// The forms that sheets hold nearly always, read at once: [-]digits, and [-]digits.digits
+// without an exponent (1. and .5 too). An integer of up to 整数短 significant digits is its
+// exact double. A decimal whose digits make an integer w ≤ 2^53 with k ≤ 22 of them after
+// the point is w / 10^k in one division of two exact doubles, which rounds as the general
+// reading does: to the double nearest the decimal. Anything else (white space, a '+', an
+// exponent, more digits) is left to the general reading: false.
+bool 格::快读数(std::string_view text, 格类& kind, double& value)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool 负 = p < end && *p == '-';
+    p += 负;
+    const char* const 起 = p;
+    uint64_t w = 0;
+    int 有效 = 0; // significant digits, from the first non-zero one on
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+        w = w * 10 + static_cast<unsigned>(*p - '0');
+        有效 += w != 0;
+    }
+    if (p == end) {
+        if (p == 起 || 有效 > 整数短)
+            return false;
+        kind = 格类::整数;
+        value = 负 && w ? -static_cast<double>(w) : static_cast<double>(w);
+        return true;
+    }
+    if (*p != '.' || 有效 > 19)
+        return false;
+    const char* const 点 = p++;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10 && 有效 < 20; ++p) {
+        w = w * 10 + static_cast<unsigned>(*p - '0');
+        有效 += w != 0;
+    }
+    const auto k = p - 点 - 1;
+    if (p != end || (点 == 起 && k == 0) || 有效 > 19 || w > (uint64_t(1) << 53) || k > 22)
+        return false;
+    const double x = static_cast<double>(w) / 十幂[k];
+    kind = 格类::小数;
+    value = 负 ? -x : x;
+    return true;
 }
 
 格 格::读数字(std::string_view text)
 {
+    格类 kind;
+    double value;
+    if (快读数(text, kind, value))
+        return {kind, QString(), value};
     constexpr std::string_view 空白 = " \t\r\n";
     const size_t first = text.find_first_not_of(空白);
     if (first == std::string_view::npos)
@@ -61,6 +115,8 @@ QString 格::显示() const
         return 显示小数(数_);
     case 格类::真值:
         return 数_ != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case 格类::整数:
+        return 文_.isNull() ? 显示整数(数_) : 文_;
     default:
         return 文_;
     }
@@ -85,12 +141,13 @@ enum class 族 { 空, 文, 数, 真, 日 };
     }
 }
 
-// An integer's digits against a double, exactly: a whole finite double printed in full.
-bool 整数等于(const QString& digits, double x)
+// An integer (its digits, or none for a short one and its exact double) against a double,
+// exactly: a whole finite double printed in full.
+bool 整数等于(const QString& digits, double value, double x)
 {
     if (!std::isfinite(x) || std::trunc(x) != x)
         return false;
-    return 显示整数(x) == digits;
+    return digits.isNull() ? value == x : 显示整数(x) == digits;
 }
 } // namespace
 
@@ -105,11 +162,11 @@ bool operator==(const 格& a, const 格& b)
     case 族::真:
         return a.数_ == b.数_;
     case 族::数:
-        if (a.类_ == 格类::整数 && b.类_ == 格类::整数)
-            return a.文_ == b.文_;
+        if (a.类_ == 格类::整数 && b.类_ == 格类::整数) // a short one never equals a long one
+            return a.文_.isNull() == b.文_.isNull() && (a.文_.isNull() ? a.数_ == b.数_ : a.文_ == b.文_);
         if (a.类_ == 格类::小数 && b.类_ == 格类::小数)
             return a.数_ == b.数_;
-        return a.类_ == 格类::整数 ? 整数等于(a.文_, b.数_) : 整数等于(b.文_, a.数_);
+        return a.类_ == 格类::整数 ? 整数等于(a.文_, a.数_, b.数_) : 整数等于(b.文_, b.数_, a.数_);
     default:
         return a.文_ == b.文_;
     }

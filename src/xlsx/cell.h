@@ -1,7 +1,7 @@
 #pragma once
 // One cell value of a worksheet as the import sees it, with its kind. Numbers keep the
-// kind their text gave them: digits alone make an integer (kept as its digits, so that a
-// long one shows exactly as written), a point or an exponent makes a double. Formula cells
+// kind their text gave them: digits alone make an integer (a long one kept as its digits,
+// so that it shows exactly as written), a point or an exponent makes a double. Formula cells
 // hold "=" and the formula text; date cells hold ISO text (2024-05-01, 2024-05-01 08:30:00,
 // 08:30:00).
 
@@ -46,6 +46,10 @@ public:
 
 private:
     格(格类 kind, QString text, double number) : 类_(kind), 文_(std::move(text)), 数_(number) {}
+    // An integer of at most 整数短 digits is its double, exact, and no text: it is read
+    // without an allocation and shows as the double's digits. A longer one keeps its digits.
+    static constexpr qsizetype 整数短 = 15;
+    static bool 快读数(std::string_view text, 格类& kind, double& value);
     格类 类_ = 格类::空;
     QString 文_;
     double 数_ = 0.0;

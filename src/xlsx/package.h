@@ -157,6 +157,18 @@ inline QString 文(std::string_view s) { return QString::fromUtf8(s.data(), stat
 // allowed; anything else throws 失败 ("bad <what>: ...").
 inline int 读非负(std::string_view text, const char* what)
 {
+    if (!text.empty() && text.size() <= 9) { // plain digits, the common form, at once
+        int v = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned d = static_cast<unsigned char>(text[i] - '0');
+            if (d > 9)
+                break;
+            v = v * 10 + static_cast<int>(d);
+        }
+        if (i == text.size())
+            return v;
+    }
     text = 去XML空白(text);
     int v = -1;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
