@@ -3,6 +3,7 @@
 #include "form/numbers.h"
 #include "shell/failure.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,69 +16,62 @@
 格 格::小数(double x) { return {格类::小数, QString(), x}; }
 格 格::真假(bool truth) { return {格类::真值, QString(), truth ? 1.0 : 0.0}; }
 
-格 格::整数(QString digits)
+namespace {
+// The digits of the longest integer kept as its double alone, exact below 2^53.
+constexpr qsizetype 整数短 = 15;
+
+// The digits of [from, to) (digits and at most one point) from the first non-zero one on.
+long long 有效位(const char* from, const char* to)
 {
-    const QByteArray ascii = digits.toLatin1();
-    double value = 0.0;
-    std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
-    if (digits.size() - digits.startsWith(u'-') <= 整数短)
-        digits = QString();
-    return {格类::整数, std::move(digits), value};
+    while (from < to && (*from == '0' || *from == '.'))
+        ++from;
+    return (to - from) - (std::find(from, to, '.') != to);
 }
 
-namespace {
 constexpr double 十幂[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-} // namespace
 
 // The forms that sheets hold nearly always, read at once: [-]digits, and [-]digits.digits
-// without an exponent (1. and .5 too). An integer of up to 整数短 significant digits is its
-// exact double. A decimal whose digits make an integer w ≤ 2^53 with k ≤ 22 of them after
-// the point is w / 10^k in one division of two exact doubles, which rounds as the general
-// reading does: to the double nearest the decimal. Anything else (white space, a '+', an
-// exponent, more digits) is left to the general reading: false.
-bool 格::快读数(std::string_view text, 格类& kind, double& value)
+// without an exponent (1. and .5 too), from p up to end (有界) or to the first byte that
+// is no part of them; where they end, or nullptr for a text that is not of them. An integer
+// of up to 整数短 significant digits is its exact double. A decimal whose digits make an
+// integer w ≤ 2^53 with k ≤ 22 of them after the point is w / 10^k in one division of two
+// exact doubles, which rounds as the general reading does: to the double nearest the
+// decimal. Anything else (more digits, and where the form ends before end: white space, a
+// '+', an exponent) is the general reading's.
+template <bool 有界>
+const char* 常见数(const char* p, const char* end, 格类& kind, double& value)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool 负 = p < end && *p == '-';
+    const auto 有 = [&](const char* q) { return !有界 || q < end; };
+    const bool 负 = 有(p) && *p == '-';
     p += 负;
     const char* const 起 = p;
-    uint64_t w = 0;
-    int 有效 = 0; // significant digits, from the first non-zero one on
-    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+    uint64_t w = 0; // wraps past 19 significant digits, when it is not used
+    for (; 有(p) && static_cast<unsigned char>(*p - '0') < 10; ++p)
         w = w * 10 + static_cast<unsigned>(*p - '0');
-        有效 += w != 0;
-    }
-    if (p == end) {
-        if (p == 起 || 有效 > 整数短)
-            return false;
+    const auto whole = p - 起;
+    if (!有(p) || *p != '.') {
+        if (whole == 0 || (whole > 整数短 && 有效位(起, p) > 整数短))
+            return nullptr;
         kind = 格类::整数;
         value = 负 && w ? -static_cast<double>(w) : static_cast<double>(w);
-        return true;
+        return p;
     }
-    if (*p != '.' || 有效 > 19)
-        return false;
     const char* const 点 = p++;
-    for (; p < end && static_cast<unsigned char>(*p - '0') < 10 && 有效 < 20; ++p) {
+    for (; 有(p) && static_cast<unsigned char>(*p - '0') < 10; ++p)
         w = w * 10 + static_cast<unsigned>(*p - '0');
-        有效 += w != 0;
-    }
     const auto k = p - 点 - 1;
-    if (p != end || (点 == 起 && k == 0) || 有效 > 19 || w > (uint64_t(1) << 53) || k > 22)
-        return false;
+    if (whole + k == 0 || (whole + k > 19 && 有效位(起, p) > 19) || w > (uint64_t(1) << 53) || k > 22)
+        return nullptr;
     const double x = static_cast<double>(w) / 十幂[k];
     kind = 格类::小数;
     value = 负 ? -x : x;
-    return true;
+    return p;
 }
 
-格 格::读数字(std::string_view text)
+// Every other text: white space around, a '+', an exponent, long digits, or no number.
+格 读一般数字(std::string_view text)
 {
-    格类 kind;
-    double value;
-    if (快读数(text, kind, value))
-        return {kind, QString(), value};
     constexpr std::string_view 空白 = " \t\r\n";
     const size_t first = text.find_first_not_of(空白);
     if (first == std::string_view::npos)
@@ -87,7 +81,7 @@ bool 格::快读数(std::string_view text, 格类& kind, double& value)
         const auto x = 读数(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
         if (!x)
             throw 失败("not a number: " + std::string(text));
-        return 小数(*x);
+        return 格::小数(*x);
     }
     bool 负 = false;
     if (text[0] == '+' || text[0] == '-') {
@@ -101,7 +95,36 @@ bool 格::快读数(std::string_view text, 格类& kind, double& value)
     if (负 && text != "0")
         digits.push_back('-');
     digits.append(text);
-    return 整数(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())));
+    return 格::整数(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())));
+}
+} // namespace
+
+格 格::整数(QString digits)
+{
+    const QByteArray ascii = digits.toLatin1();
+    double value = 0.0;
+    std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    if (digits.size() - digits.startsWith(u'-') <= 整数短)
+        digits = QString();
+    return {格类::整数, std::move(digits), value};
+}
+
+格 格::读数字(std::string_view text)
+{
+    格类 kind = 格类::空;
+    double value = 0.0;
+    const char* const end = text.data() + text.size();
+    if (const char* const read = 常见数<true>(text.data(), end, kind, value); read && read == end)
+        return {kind, QString(), value};
+    return 读一般数字(text);
+}
+
+const char* 格::读常见数(const char* text, 格& out)
+{
+    const char* const end = 常见数<false>(text, nullptr, out.类_, out.数_);
+    if (end && !out.文_.isNull())
+        out.文_ = QString();
+    return end;
 }
 
 bool 格::是文本() const { return 类_ == 格类::文本 || 类_ == 格类::错误 || 类_ == 格类::公式; }

@@ -27,6 +27,12 @@ public:
     // A cell's number text: digits alone give an integer, a point or an exponent a double.
     // Anything else throws 失败.
     static 格 读数字(std::string_view text);
+    // The same at text for the forms that sheets hold nearly always ([-]digits and
+    // [-]digits.digits, without an exponent), read up to the first byte that is no part of
+    // them: where they end, and the cell that 读数字 gives the text read so far in out.
+    // nullptr, out as it was, where the text has none of those forms or is too long for
+    // them. The text must end in a byte that is no digit nor point (a NUL, a '<').
+    static const char* 读常见数(const char* text, 格& out);
 
     格类 类() const { return 类_; }
     bool 空的() const { return 类_ == 格类::空; }
@@ -46,10 +52,8 @@ public:
 
 private:
     格(格类 kind, QString text, double number) : 类_(kind), 文_(std::move(text)), 数_(number) {}
-    // An integer of at most 整数短 digits is its double, exact, and no text: it is read
-    // without an allocation and shows as the double's digits. A longer one keeps its digits.
-    static constexpr qsizetype 整数短 = 15;
-    static bool 快读数(std::string_view text, 格类& kind, double& value);
+    // An integer of at most 15 digits is its double, exact, and no text: it is read without
+    // an allocation and shows as the double's digits. A longer one keeps its digits in 文_.
     格类 类_ = 格类::空;
     QString 文_;
     double 数_ = 0.0;

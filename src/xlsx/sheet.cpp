@@ -5,6 +5,8 @@
 #include "xlsx/workbook.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -194,9 +196,17 @@ private:
                     for (; static_cast<unsigned char>(*q - 'A') < 26 && q - letters < 3; ++q)
                         c = c * 26 + static_cast<unsigned>(*q - 'A') + 1;
                     const char* const digits = q;
-                    for (; static_cast<unsigned char>(*q - '0') < 10 && q - digits < 8; ++q)
-                        r = r * 10 + static_cast<unsigned>(*q - '0');
-                    if (*q++ != '"' || digits == letters || q - 1 == digits || c > 最大列 || r < 1 || r > 最大行)
+                    uint64_t next8;
+                    if (end - q >= 8 && (std::memcpy(&next8, q, 8), (next8 & 行码掩_) == 行码_)) {
+                        r = static_cast<unsigned>(当前行_); // the row's own number, the common case
+                        q += 行码长_;
+                    } else {
+                        for (; static_cast<unsigned char>(*q - '0') < 10 && q - digits < 8; ++q)
+                            r = r * 10 + static_cast<unsigned>(*q - '0');
+                        if (*q++ != '"' || q - 1 == digits || r < 1 || r > 最大行)
+                            goto 止;
+                    }
+                    if (digits == letters || c > 最大列)
                         goto 止;
                     col = static_cast<int>(c);
                     row = static_cast<int>(r);
@@ -215,26 +225,53 @@ private:
                         goto 止;
                 }
             }
-            std::string_view value;
+            // The start is read; its content decides whether the cell has the form, and
+            // where it has not, the general reading takes it from its start again.
+            const int before = 当前列_;
+            格首(seen & 1, col, row, 型之(type), {}, style);
             if (q[0] == '/' && q[1] == '>') {
                 q += 2;
-            } else if (q[0] != '>') {
-                goto 止;
-            } else if (end - q >= 5 && std::memcmp(q, "></c>", 5) == 0) {
+                格尾({});
+            } else if (q[0] == '>' && end - q >= 5 && std::memcmp(q, "></c>", 5) == 0) {
                 q += 5;
-            } else if (end - q >= 4 && std::memcmp(q, "><v>", 4) == 0) {
-                const char* const text = q += 4;
-                while (平文字(*q))
-                    ++q;
-                if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0)
-                    goto 止;
-                value = std::string_view(text, static_cast<size_t>(q - text));
-                q += 8;
+                格尾({});
+            } else if (q[0] == '>' && end - q >= 4 && std::memcmp(q, "><v>", 4) == 0) {
+                q += 4;
+                // A number that the row's cells take is read as it is scanned, in its
+                // place when the cell follows the row's last.
+                const char* n = nullptr;
+                if (汇_ && 留_ && 类型_ == 型::数 && 样式_.之(样式_号) == 日期格式::否) {
+                    const size_t at = static_cast<size_t>(列_ - 1);
+                    if (行格_.size() == at) {
+                        n = 格::读常见数(q, 行格_.emplace_back());
+                        if (!n || end - n < 8 || std::memcmp(n, "</v></c>", 8) != 0) {
+                            行格_.pop_back();
+                            n = nullptr;
+                        }
+                    } else if (格 number; (n = 格::读常见数(q, number)) && end - n >= 8 && std::memcmp(n, "</v></c>", 8) == 0) {
+                        槽() = std::move(number);
+                    } else {
+                        n = nullptr;
+                    }
+                }
+                if (n) {
+                    有值();
+                    q = n + 8;
+                } else {
+                    const char* const text = q;
+                    while (平文字(*q))
+                        ++q;
+                    if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0) {
+                        当前列_ = before;
+                        goto 止;
+                    }
+                    格尾(std::string_view(text, static_cast<size_t>(q - text)));
+                    q += 8;
+                }
             } else {
+                当前列_ = before;
                 goto 止;
             }
-            格首(seen & 1, col, row, 型之(type), {}, style);
-            格尾(value);
             p = q;
         }
     止:
@@ -306,6 +343,15 @@ private:
         if (当前行_ < 1 || 当前行_ > 最大行)
             throw 失败("row number off the sheet");
         当前列_ = 0;
+        // The row's number as its cells' references end in it, with the closing quote, for
+        // 平格 to compare in one go; as bytes, so that the comparison holds on any machine.
+        char code[8] = {}, mask[8] = {};
+        const auto digits = std::to_chars(code, code + 7, 当前行_).ptr;
+        *digits = '"';
+        行码长_ = static_cast<size_t>(digits + 1 - code);
+        std::memset(mask, 0xFF, 行码长_);
+        std::memcpy(&行码_, code, 8);
+        std::memcpy(&行码掩_, mask, 8);
         if (汇_) {
             if (当前行_ <= 上行_)
                 throw 失败("rows out of order");
@@ -423,25 +469,14 @@ private:
     // The cell's end, with the text of its <v>.
     void 格尾(std::string_view value)
     {
-        const bool 有值 = 有值文_ || !value.empty() || 有串_ || 有式_;
-        if (!有值)
+        if (!有值文_ && value.empty() && !有串_ && !有式_)
             return;
-        行数 = std::max(行数, 行_);
-        列数 = std::max(列数, 列_);
+        有值();
         if (汇_) {
-            行有值_ = true;
             if (!留_)
                 return; // beyond the columns that the sink reads
-            const size_t at = static_cast<size_t>(列_ - 1);
-            if (行格_.size() == at) {
-                long long shared = -1;
-                行格_.push_back(成值(value, shared));
-            } else {
-                if (行格_.size() < at + 1)
-                    行格_.resize(at + 1);
-                long long shared = -1;
-                行格_[at] = 成值(value, shared);
-            }
+            long long shared = -1;
+            槽() = 成值(value, shared);
             return;
         }
         if (列_ >= 3 && !宽_) {
@@ -451,6 +486,22 @@ private:
         }
         if (留_)
             留.push_back(成格(value));
+    }
+
+    // The cell that ends holds a value: the range and the row take it in.
+    void 有值()
+    {
+        行数 = std::max(行数, 行_);
+        列数 = std::max(列数, 列_);
+        行有值_ = true;
+    }
+    // The place of the cell in its row's cells, made when the row is shorter.
+    格& 槽()
+    {
+        const size_t at = static_cast<size_t>(列_ - 1);
+        if (行格_.size() <= at)
+            行格_.resize(at + 1);
+        return 行格_[at];
     }
 
     留格 成格(std::string_view value)
@@ -530,6 +581,8 @@ private:
     int 上行_ = 0;
     size_t 读列数_ = 0;   // of the current row: the columns decoded
     bool 行有值_ = false; // the current row holds a value (also beyond 读列数_)
+    uint64_t 行码_ = 0, 行码掩_ = 0; // the current row's digits and '"', and which bytes they are
+    size_t 行码长_ = 0;
     std::vector<格> 行格_;
 };
 
