@@ -149,8 +149,8 @@ private:
     // gives them: <c r="B2" s="1" t="s"><v>7</v></c>, </c> for <v>...</v>, or "/>" at
     // once; r a position in capitals and digits, s digits, t a known type, other attributes
     // plain (names without a prefix, values that need no decoding), each after one space,
-    // none given twice; a value without references, CR, TAB or LF. Stops before anything
-    // else (a formula, an inline string, white space between cells, the end of what is
+    // none given twice; a value without references, CR, TAB or LF; white space between
+    // cells. Stops before anything else (a formula, an inline string, the end of what is
     // buffered), which the general reading then takes.
     void 平格(XML扫描& x)
     {
@@ -160,8 +160,14 @@ private:
         const char* const start = input.data();
         const char* const end = start + input.size(); // a NUL there stops every loop
         const char* p = start;
-        while (p[0] == '<' && p[1] == 'c') {
-            const char* q = p + 2;
+        for (;;) {
+            const char* q = p;
+            while (*q == ' ' || *q == '\n' || *q == '\t' || *q == '\r') // between cells, passed over
+                ++q;
+            if (q[0] != '<' || q[1] != 'c')
+                break;
+            p = q;
+            q += 2;
             int col = 0, row = 0, style = 0;
             std::string_view type;
             unsigned seen = 0; // r, s, t
@@ -225,52 +231,56 @@ private:
                         goto 止;
                 }
             }
-            // The start is read; its content decides whether the cell has the form, and
-            // where it has not, the general reading takes it from its start again.
-            const int before = 当前列_;
-            格首(seen & 1, col, row, 型之(type), {}, style);
+            // The start tag is read whole: the cell begins. Its value decides whether the
+            // cell has the form; where it has not, the general reading takes the cell from
+            // its start again.
+            bool 有v = false;
             if (q[0] == '/' && q[1] == '>') {
                 q += 2;
-                格尾({});
             } else if (q[0] == '>' && end - q >= 5 && std::memcmp(q, "></c>", 5) == 0) {
                 q += 5;
-                格尾({});
             } else if (q[0] == '>' && end - q >= 4 && std::memcmp(q, "><v>", 4) == 0) {
                 q += 4;
-                // A number that the row's cells take is read as it is scanned, in its
-                // place when the cell follows the row's last.
-                const char* n = nullptr;
-                if (汇_ && 留_ && 类型_ == 型::数 && 样式_.之(样式_号) == 日期格式::否) {
-                    const size_t at = static_cast<size_t>(列_ - 1);
-                    if (行格_.size() == at) {
-                        n = 格::读常见数(q, 行格_.emplace_back());
-                        if (!n || end - n < 8 || std::memcmp(n, "</v></c>", 8) != 0) {
-                            行格_.pop_back();
-                            n = nullptr;
-                        }
-                    } else if (格 number; (n = 格::读常见数(q, number)) && end - n >= 8 && std::memcmp(n, "</v></c>", 8) == 0) {
-                        槽() = std::move(number);
-                    } else {
+                有v = true;
+            } else {
+                goto 止;
+            }
+            const int before = 当前列_;
+            格首(seen & 1, col, row, 型之(type), {}, style);
+            if (!有v) {
+                格尾({});
+                p = q;
+                continue;
+            }
+            // A number that the row's cells take is read as it is scanned, in its place
+            // when the cell follows the row's last.
+            const char* n = nullptr;
+            if (汇_ && 留_ && 类型_ == 型::数 && 样式_.之(样式_号) == 日期格式::否) {
+                if (行格_.size() == static_cast<size_t>(列_ - 1)) {
+                    n = 格::读常见数(q, 行格_.emplace_back());
+                    if (!n || end - n < 8 || std::memcmp(n, "</v></c>", 8) != 0) {
+                        行格_.pop_back();
                         n = nullptr;
                     }
-                }
-                if (n) {
-                    有值();
-                    q = n + 8;
+                } else if (格 number; (n = 格::读常见数(q, number)) && end - n >= 8 && std::memcmp(n, "</v></c>", 8) == 0) {
+                    槽() = std::move(number);
                 } else {
-                    const char* const text = q;
-                    while (平文字(*q))
-                        ++q;
-                    if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0) {
-                        当前列_ = before;
-                        goto 止;
-                    }
-                    格尾(std::string_view(text, static_cast<size_t>(q - text)));
-                    q += 8;
+                    n = nullptr;
                 }
+            }
+            if (n) {
+                有值();
+                q = n + 8;
             } else {
-                当前列_ = before;
-                goto 止;
+                const char* const text = q;
+                while (平文字(*q))
+                    ++q;
+                if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0) {
+                    当前列_ = before;
+                    goto 止;
+                }
+                格尾(std::string_view(text, static_cast<size_t>(q - text)));
+                q += 8;
             }
             p = q;
         }
