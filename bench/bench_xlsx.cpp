@@ -5,7 +5,7 @@
 // the floor any reader stands on: opening the package and inflating its sheet and
 // shared-string parts with the same libzip and zlib.
 //
-//   bench_xlsx                      Google Benchmark run over all four
+//   bench_xlsx                      Google Benchmark run over all four, then --ratio 5
 //   bench_xlsx --ratio [RUNS]       the read of every cell of the 30 x 100,000 sheet against
 //                                   its floor, interleaved RUNS times (default 9): both
 //                                   medians and their ratio (goal: at most 1.2)
@@ -227,11 +227,8 @@ double 中值(std::vector<double> v)
 
 // The read of every cell of the 30 x 100,000 sheet against its floor, in turns so that a
 // change in the machine's load falls on both alike.
-int 比(int runs)
+void 比(const QString& path, int runs)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + u'/' + QString::fromLatin1(名[1]);
-    写宽表(path, 100000);
     const qint64 bytes = 底(path); // warms the page cache
     const long long cells = 读全表(path);
     std::vector<double> reads, floors;
@@ -244,7 +241,6 @@ int 比(int runs)
     std::printf("%s: %lld cells, %.1f MiB of XML\n", 名[1], cells, static_cast<double>(bytes) / (1 << 20));
     std::printf("median: read every cell %.1f ms, floor (inflate sheet + shared strings) %.1f ms\n", read, floor);
     std::printf("ratio read / floor: %.2f (goal <= 1.2)\n", read / floor);
-    return 0;
 }
 
 QString g_dir;
@@ -284,7 +280,8 @@ void BM_floor_rows(benchmark::State& state)
     qint64 bytes = 0;
     for (auto _ : state)
         bytes = 底(path);
-    state.SetLabel(std::string(名[state.range(0)]) + ", sheet and shared strings, " + std::to_string(bytes >> 20) + " MiB");
+    state.SetLabel(std::string(名[state.range(0)]) + ", sheet and shared strings, " + std::to_string(bytes >> 20)
+                   + " MiB");
 }
 BENCHMARK(BM_floor_rows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
@@ -292,8 +289,13 @@ BENCHMARK(BM_floor_rows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Itera
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--ratio") == 0)
-        return 比(argc == 3 ? std::max(1, std::atoi(argv[2])) : 9);
+    if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--ratio") == 0) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + QString::fromLatin1(名[1]);
+        写宽表(path, 100000);
+        比(path, argc == 3 ? std::max(1, std::atoi(argv[2])) : 9);
+        return 0;
+    }
     if (argc == 3) {
         const QString arg = QString::fromLocal8Bit(argv[2]);
         if (std::strcmp(argv[1], "--make") == 0) {
@@ -322,5 +324,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (argc == 1) // not for a chosen benchmark
+        比(g_dir + u'/' + QString::fromLatin1(名[1]), 5);
     return 0;
 }

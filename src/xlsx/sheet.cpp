@@ -262,7 +262,8 @@ private:
                         行格_.pop_back();
                         n = nullptr;
                     }
-                } else if (格 number; (n = 格::读常见数(q, number)) && end - n >= 8 && std::memcmp(n, "</v></c>", 8) == 0) {
+                } else if (格 number; (n = 格::读常见数(q, number)) && end - n >= 8
+                           && std::memcmp(n, "</v></c>", 8) == 0) {
                     槽() = std::move(number);
                 } else {
                     n = nullptr;
@@ -440,7 +441,8 @@ private:
 
     // The cell begins: at col and row when it gives its place (hasR), else after the cell
     // before it. Its type and style matter only when it is kept; style < 0 reads styleText.
-    void 格首(bool hasR, int col, int row, 型 type, std::string_view unknownType, int style, std::string_view styleText = {})
+    void 格首(bool hasR, int col, int row, 型 type, std::string_view unknownType, int style,
+              std::string_view styleText = {})
     {
         if (!hasR) {
             列_ = 当前列_ + 1;
