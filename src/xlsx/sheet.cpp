@@ -246,7 +246,9 @@ private:
                 goto 止;
             }
             const int before = 当前列_;
-            格首(seen & 1, col, row, 型之(type), {}, style);
+            格位(seen & 1, col, row);
+            if (留_)
+                格型(型之(type), style); // a type the general reading knows, digits for a style
             if (!有v) {
                 格尾({});
                 p = q;
@@ -412,14 +414,17 @@ private:
             r = x.属性("r"); // each decoded value holds until the next is asked for
         if (!r.empty() && !读位置(r, col, row))
             throw 失败("bad cell reference " + std::string(r));
-        const bool hasR = !r.empty();
+        格位(!r.empty(), col, row);
+        if (!留_)
+            return; // its type and style are never read
         if (decode)
             t = x.属性("t");
         const 型 type = 型之(t);
-        const std::string unknown = type == 型::未知 ? std::string(t) : std::string();
+        if (type == 型::未知)
+            未知型_ = t;
         if (decode)
             s = x.属性("s");
-        格首(hasR, col, row, type, unknown, s.empty() ? 0 : -1, s);
+        格型(type, s.empty() ? 0 : 读非负(s, "index"));
     }
 
     static 型 型之(std::string_view t)
@@ -440,9 +445,8 @@ private:
     }
 
     // The cell begins: at col and row when it gives its place (hasR), else after the cell
-    // before it. Its type and style matter only when it is kept; style < 0 reads styleText.
-    void 格首(bool hasR, int col, int row, 型 type, std::string_view unknownType, int style,
-              std::string_view styleText = {})
+    // before it. Then, for a cell that is kept, 格型.
+    void 格位(bool hasR, int col, int row)
     {
         if (!hasR) {
             列_ = 当前列_ + 1;
@@ -461,12 +465,12 @@ private:
         值文_.clear();
         式文_.clear();
         串文_.clear();
-        if (留_) {
-            类型_ = type;
-            if (type == 型::未知)
-                未知型_ = unknownType;
-            样式_号 = style >= 0 ? style : 读非负(styleText, "index");
-        }
+    }
+    // A kept cell's type (未知型_ names an unknown one) and style.
+    void 格型(型 type, int style)
+    {
+        类型_ = type;
+        样式_号 = style;
     }
 
     void 式首(XML扫描& x)
