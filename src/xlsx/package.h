@@ -16,6 +16,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,13 @@ private:
 // it was inflated (借). A failure of the inflation reaches the reader in its place in the
 // part, after the blocks before it; one the reader never gets to (a part read only in
 // part) is never raised, as when the part is read in one thread.
+//
+// Such a part, when deflated, is inflated with zlib straight from its deflated bytes
+// rather than through libzip's inflating layer, so that the checksum, a sixth of the
+// work, is taken off the inflating thread, which sets the pace: the reader adds each block
+// to it as the block is lent, and compares it, and the length, at the end of the part,
+// where libzip compares them. Parts stored otherwise (stored, or another method, or
+// encrypted) go through libzip as the small ones do.
 class 部件流 {
 public:
     部件流(包& p, const QString& part);
@@ -109,13 +117,26 @@ private:
         size_t 长 = 0;              // 0 marks the end of the part
     };
 
+    struct 解压;
+    struct 放解压 {
+        void operator()(解压* z) const;
+    };
+
     void 干();
     size_t 填(char* buf);
+    size_t 解(char* buf);
+    [[noreturn]] void 坏() const;
 
     std::unique_ptr<zip_file_t, 关件> 文件_; // closed after the inflating thread has ended
     std::string 名_;
     qint64 上限_;
     qint64 已读_ = 0; // the inflating thread's
+    // Inflated here from the deflated bytes (解), with the checksum and length the zip
+    // gives, and the reader's checksum of what it was lent; null when libzip inflates.
+    std::unique_ptr<解压, 放解压> 解压_;
+    uint32_t 应校验_ = 0;
+    zip_uint64_t 应长_ = 0;
+    unsigned long 校验_ = 0;
     std::array<块, 8> 环_;
     // Under 锁_: the count of filled blocks from 头_ on, the reader's end, the failure.
     std::mutex 锁_;
