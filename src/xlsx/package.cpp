@@ -250,7 +250,9 @@ XML扫描::借 部件流::借()
     }
     借出_ = true;
     char* const data = b.存.get() + XML扫描::块前;
-    if (解压_) // before the scanner, which may write into the room before the data, not into it
+    if (解压_ && b.已校)
+        校验_ = crc32_combine(校验_, b.校, static_cast<z_off_t>(b.长));
+    else if (解压_) // before the scanner, which may write into the room before the data, not into it
         校验_ = crc32(校验_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(b.长));
     return {data, b.长, XML扫描::块前};
 }
@@ -261,11 +263,13 @@ void 部件流::干()
 {
     size_t tail = 0;
     for (;;) {
+        size_t filled = 0;
         {
             std::unique_lock lock(锁_);
             有空_.wait(lock, [this] { return 停_ || 满_ < 环_.size(); });
             if (停_)
                 return;
+            filled = 满_;
         }
         // The block at tail is free: the reader uses only the 满_ blocks from its 头_.
         块& b = 环_[tail];
@@ -273,6 +277,9 @@ void 部件流::干()
             if (!b.存) // blocks are made as they are first needed: most parts are small
                 b.存.reset(new char[XML扫描::块前 + 块长 + 1]);
             b.长 = 填(b.存.get() + XML扫描::块前);
+            b.已校 = 解压_ && b.长 > 0 && filled >= 环_.size() / 2;
+            if (b.已校)
+                b.校 = crc32(0, reinterpret_cast<const Bytef*>(b.存.get() + XML扫描::块前), static_cast<uInt>(b.长));
         } catch (...) {
             {
                 const std::lock_guard lock(锁_);

@@ -95,10 +95,12 @@ private:
 // part) is never raised, as when the part is read in one thread.
 //
 // Such a part, when deflated, is inflated with zlib straight from its deflated bytes
-// rather than through libzip's inflating layer, so that the checksum, a sixth of the
-// work, is taken off the inflating thread, which sets the pace: the reader adds each block
-// to it as the block is lent, and compares it, and the length, at the end of the part,
-// where libzip compares them. Parts stored otherwise (stored, or another method, or
+// rather than through libzip's inflating layer, so that the checksum (a sixth of the work
+// of inflating) can be taken by whichever of the two threads has time for it: the reader,
+// as each block is lent, while the inflating thread sets the pace; the inflating thread,
+// block by block, while the reader lags behind (half of the ring filled). The reader
+// compares the part's checksum, and the inflating thread its length, at the end of the
+// part, where libzip compares them. Parts stored otherwise (stored, another method,
 // encrypted) go through libzip as the small ones do.
 class 部件流 {
 public:
@@ -115,6 +117,10 @@ private:
     struct 块 {
         std::unique_ptr<char[]> 存; // the room before the data, the data, one more byte
         size_t 长 = 0;              // 0 marks the end of the part
+        // Of a part inflated here: the block's own checksum, when the inflating thread
+        // took it (已校), which it does while the reader lags behind.
+        unsigned long 校 = 0;
+        bool 已校 = false;
     };
 
     struct 解压;
