@@ -1,16 +1,25 @@
-// The spreadsheet import on generated workbooks: 30 columns x 1,000 and x 100,000 rows, a
+// The spreadsheet reader on generated workbooks: 30 columns x 1,000 and x 100,000 rows, a
 // sparse sheet with values in A1 and XFD1048576, and a sheet of 2 million empty styled
-// cells. Each is timed through InputDataFile (open, stream, ws_data, the 28 names) and
-// against the bare inflation of its sheet part, the floor any reader stands on.
+// cells. Each is timed through InputDataFile (open, stream, ws_data, the 28 names), read
+// whole row by row (逐行读表, every cell decoded, as the batch reads a sheet), and against
+// the floor any reader stands on: opening the package and inflating its sheet and
+// shared-string parts with the same libzip and zlib.
 //
-//   bench_xlsx                      Google Benchmark run over all four
+//   bench_xlsx                      Google Benchmark run over all four, then --ratio 5
+//   bench_xlsx --ratio [RUNS]       the read of every cell of the 30 x 100,000 sheet against
+//                                   its floor, interleaved RUNS times (default 9): both
+//                                   medians and their ratio (goal: at most 1.2)
 //   bench_xlsx --make DIR           writes the four workbooks into DIR
 //   bench_xlsx --import FILE        one import; prints its milliseconds
+//   bench_xlsx --rows FILE          one read of every cell; prints its milliseconds
 //   bench_xlsx --inflate FILE       inflates the sheet part once; prints its milliseconds
-// bench/xlsx_vs_openpyxl.sh runs the last three against openpyxl, with peak memory.
+//   bench_xlsx --floor FILE         the floor of --rows once; prints its milliseconds
+// bench/xlsx_vs_openpyxl.sh runs --make, --import and --inflate against openpyxl, with peak
+// memory.
 #include "commands/import.h"
 #include "form/memory_form.h"
 #include "form/parameters.h"
+#include "xlsx/reader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,13 +30,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 std::string 列名(int c)
@@ -156,18 +169,78 @@ void 导入(const QString& path)
     benchmark::DoNotOptimize(form.值(参数::速效氮));
 }
 
-qint64 解压(const QString& path)
+// Inflates the named parts of the package at path, as the reader's inflating thread does
+// (libzip, blocks of 256 KiB); the bytes they hold.
+qint64 解压(const QString& path, std::initializer_list<const char*> parts)
 {
     const 档 zip(zip_open(path.toUtf8().constData(), ZIP_RDONLY, nullptr), &zip_discard);
-    zip_file_t* f = zip ? zip_fopen(zip.get(), "xl/worksheets/sheet1.xml", 0) : nullptr;
-    if (!f)
-        throw std::runtime_error("cannot open the sheet part");
+    if (!zip)
+        throw std::runtime_error("cannot open the package");
     static char buf[256 * 1024];
     qint64 total = 0;
-    for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;)
-        total += n;
-    zip_fclose(f);
+    for (const char* part : parts) {
+        zip_file_t* f = zip_fopen(zip.get(), part, 0);
+        if (!f)
+            throw std::runtime_error(std::string("cannot open part ") + part);
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;)
+            total += n;
+        zip_fclose(f);
+    }
     return total;
+}
+
+qint64 解压表(const QString& path) { return 解压(path, {"xl/worksheets/sheet1.xml"}); }
+// The floor of 读全表: what any reader of every cell must at least do.
+qint64 底(const QString& path) { return 解压(path, {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}); }
+
+// Every cell of the sheet, decoded and looked at; the count of cells that hold a value.
+long long 读全表(const QString& path)
+{
+    long long cells = 0;
+    double sum = 0;
+    行回调 sink;
+    sink.行 = [&](int, std::vector<格>& row) {
+        for (const 格& c : row) {
+            cells += !c.空的();
+            sum += c.数值();
+        }
+    };
+    逐行读表(path, sink);
+    benchmark::DoNotOptimize(sum);
+    return cells;
+}
+
+double 毫秒(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+double 中值(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The read of every cell of the 30 x 100,000 sheet against its floor, in turns so that a
+// change in the machine's load falls on both alike.
+void 比(const QString& path, int runs)
+{
+    const qint64 bytes = 底(path); // warms the page cache
+    const long long cells = 读全表(path);
+    std::vector<double> reads, floors;
+    for (int i = 0; i < runs; ++i) {
+        floors.push_back(毫秒([&] { 底(path); }));
+        reads.push_back(毫秒([&] { 读全表(path); }));
+        std::printf("run %d: read %.1f ms, floor %.1f ms\n", i + 1, reads.back(), floors.back());
+    }
+    const double read = 中值(reads), floor = 中值(floors);
+    std::printf("%s: %lld cells, %.1f MiB of XML\n", 名[1], cells, static_cast<double>(bytes) / (1 << 20));
+    std::printf("median: read every cell %.1f ms, floor (inflate sheet + shared strings) %.1f ms\n", read, floor);
+    std::printf("ratio read / floor: %.2f (goal <= 1.2)\n", read / floor);
 }
 
 QString g_dir;
@@ -186,15 +259,43 @@ void BM_inflate_sheet(benchmark::State& state)
     const QString path = g_dir + u'/' + QString::fromLatin1(名[state.range(0)]);
     qint64 bytes = 0;
     for (auto _ : state)
-        bytes = 解压(path);
+        bytes = 解压表(path);
     state.SetLabel(std::string(名[state.range(0)]) + ", " + std::to_string(bytes >> 20) + " MiB of XML");
 }
 BENCHMARK(BM_inflate_sheet)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_rows(benchmark::State& state)
+{
+    const QString path = g_dir + u'/' + QString::fromLatin1(名[state.range(0)]);
+    long long cells = 0;
+    for (auto _ : state)
+        cells = 读全表(path);
+    state.SetLabel(std::string(名[state.range(0)]) + ", " + std::to_string(cells) + " cells");
+}
+BENCHMARK(BM_rows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_floor_rows(benchmark::State& state)
+{
+    const QString path = g_dir + u'/' + QString::fromLatin1(名[state.range(0)]);
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = 底(path);
+    state.SetLabel(std::string(名[state.range(0)]) + ", sheet and shared strings, " + std::to_string(bytes >> 20)
+                   + " MiB");
+}
+BENCHMARK(BM_floor_rows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--ratio") == 0) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + QString::fromLatin1(名[1]);
+        写宽表(path, 100000);
+        比(path, argc == 3 ? std::max(1, std::atoi(argv[2])) : 9);
+        return 0;
+    }
     if (argc == 3) {
         const QString arg = QString::fromLocal8Bit(argv[2]);
         if (std::strcmp(argv[1], "--make") == 0) {
@@ -206,8 +307,12 @@ int main(int argc, char** argv)
         t.start();
         if (std::strcmp(argv[1], "--import") == 0)
             导入(arg);
+        else if (std::strcmp(argv[1], "--rows") == 0)
+            读全表(arg);
         else if (std::strcmp(argv[1], "--inflate") == 0)
-            解压(arg);
+            解压表(arg);
+        else if (std::strcmp(argv[1], "--floor") == 0)
+            底(arg);
         else
             return 2;
         std::printf("%.3f\n", static_cast<double>(t.nsecsElapsed()) / 1e6);
@@ -219,5 +324,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (argc == 1) // not for a chosen benchmark
+        比(g_dir + u'/' + QString::fromLatin1(名[1]), 5);
     return 0;
 }

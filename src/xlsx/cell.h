@@ -1,7 +1,7 @@
 #pragma once
 // One cell value of a worksheet as the import sees it, with its kind. Numbers keep the
-// kind their text gave them: digits alone make an integer (kept as its digits, so that a
-// long one shows exactly as written), a point or an exponent makes a double. Formula cells
+// kind their text gave them: digits alone make an integer (a long one kept as its digits,
+// so that it shows exactly as written), a point or an exponent makes a double. Formula cells
 // hold "=" and the formula text; date cells hold ISO text (2024-05-01, 2024-05-01 08:30:00,
 // 08:30:00). An .xls formula cell holds its last result instead (式果).
 
@@ -27,6 +27,12 @@ public:
     // A cell's number text: digits alone give an integer, a point or an exponent a double.
     // Anything else throws 失败.
     static 格 读数字(std::string_view text);
+    // The same at text for the forms that sheets hold nearly always ([-]digits and
+    // [-]digits.digits, without an exponent), read up to the first byte that is no part of
+    // them: where they end, and the cell that 读数字 gives the text read so far in out.
+    // nullptr, out as it was, where the text has none of those forms or is too long for
+    // them. The text must end in a byte that is no digit nor point (a NUL, a '<').
+    static const char* 读常见数(const char* text, 格& out);
 
     // A value that a formula computed, as an .xls file keeps it (it holds no formula text):
     // the same value, marked as such; equal to an unmarked one.
@@ -51,6 +57,8 @@ public:
 
 private:
     格(格类 kind, QString text, double number) : 类_(kind), 文_(std::move(text)), 数_(number) {}
+    // An integer of at most 15 digits is its double, exact, and no text: it is read without
+    // an allocation and shows as the double's digits. A longer one keeps its digits in 文_.
     格类 类_ = 格类::空;
     bool 式果_ = false;
     QString 文_;

@@ -5,6 +5,8 @@
 
 #include <QIODevice>
 
+#include <zlib.h>
+
 #include <system_error>
 
 namespace xlsx内部 {
@@ -158,6 +160,20 @@ void 包::打开(源针 source)
     }
 }
 
+// The inflation of a deflated part from its deflated bytes, read through libzip in pieces.
+struct 部件流::解压 {
+    static constexpr uInt 入长 = 64 * 1024;
+    z_stream 流{};
+    std::unique_ptr<unsigned char[]> 入{new unsigned char[入长]};
+    bool 完 = false; // the deflated data has ended
+};
+
+void 部件流::放解压::operator()(解压* z) const
+{
+    inflateEnd(&z->流);
+    delete z;
+}
+
 部件流::部件流(包& p, const QString& part) : 名_(窄(part)), 上限_(p.上限())
 {
     const zip_uint64_t index = p.号(part);
@@ -165,11 +181,23 @@ void 包::打开(源针 source)
     zip_stat_init(&info);
     if (zip_stat_index(p.zip(), index, 0, &info) < 0)
         throw 失败("cannot open part " + 名_);
-    文件_.reset(zip_fopen_index(p.zip(), index, 0));
+    const bool ahead = (info.valid & ZIP_STAT_SIZE) != 0 && info.size > 块长;
+    constexpr zip_uint64_t 须知 = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    const bool here = ahead && (info.valid & 须知) == 须知 && info.comp_method == ZIP_CM_DEFLATE
+        && info.encryption_method == ZIP_EM_NONE;
+    文件_.reset(zip_fopen_index(p.zip(), index, here ? ZIP_FL_COMPRESSED : 0));
     if (!文件_)
         throw 失败("cannot open part " + 名_);
-    if ((info.valid & ZIP_STAT_SIZE) == 0 || info.size <= 块长)
+    if (!ahead)
         return;
+    if (here) {
+        std::unique_ptr<解压> z = std::make_unique<解压>();
+        if (inflateInit2(&z->流, -MAX_WBITS) != Z_OK)
+            throw 失败("cannot inflate part " + 名_);
+        解压_.reset(z.release());
+        应校验_ = info.crc;
+        应长_ = info.size;
+    }
     try {
         工_ = std::thread([this] { 干(); });
     } catch (const std::system_error&) {
@@ -215,10 +243,18 @@ XML扫描::借 部件流::借()
     if (满_ == 0)
         std::rethrow_exception(错_);
     块& b = 环_[头_];
-    if (b.长 == 0)
+    if (b.长 == 0) {
+        if (解压_ && 校验_ != 应校验_)
+            坏();
         return {}; // the end of the part, checked; it stays
+    }
     借出_ = true;
-    return {b.存.get() + XML扫描::块前, b.长, XML扫描::块前};
+    char* const data = b.存.get() + XML扫描::块前;
+    if (解压_ && b.已校)
+        校验_ = crc32_combine(校验_, b.校, static_cast<z_off_t>(b.长));
+    else if (解压_) // before the scanner, which may write into the room before the data, not into it
+        校验_ = crc32(校验_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(b.长));
+    return {data, b.长, XML扫描::块前};
 }
 
 // The inflating thread: fills the free blocks in turn until the end of the part, a
@@ -227,11 +263,13 @@ void 部件流::干()
 {
     size_t tail = 0;
     for (;;) {
+        size_t filled = 0;
         {
             std::unique_lock lock(锁_);
             有空_.wait(lock, [this] { return 停_ || 满_ < 环_.size(); });
             if (停_)
                 return;
+            filled = 满_;
         }
         // The block at tail is free: the reader uses only the 满_ blocks from its 头_.
         块& b = 环_[tail];
@@ -239,6 +277,9 @@ void 部件流::干()
             if (!b.存) // blocks are made as they are first needed: most parts are small
                 b.存.reset(new char[XML扫描::块前 + 块长 + 1]);
             b.长 = 填(b.存.get() + XML扫描::块前);
+            b.已校 = 解压_ && b.长 > 0 && filled >= 环_.size() / 2;
+            if (b.已校)
+                b.校 = crc32(0, reinterpret_cast<const Bytef*>(b.存.get() + XML扫描::块前), static_cast<uInt>(b.长));
         } catch (...) {
             {
                 const std::lock_guard lock(锁_);
@@ -262,6 +303,8 @@ void 部件流::干()
 // checksum when it reaches the end, before it gives 0; a mismatch comes as a failed read.
 size_t 部件流::填(char* buf)
 {
+    if (解压_)
+        return 解(buf);
     const zip_int64_t n = zip_fread(文件_.get(), buf, 块长);
     if (n < 0) {
         const int code = zip_error_code_zip(zip_file_get_error(文件_.get()));
@@ -273,5 +316,43 @@ size_t 部件流::填(char* buf)
         throw 部件过大("part " + 名_ + " inflates beyond the cap");
     return static_cast<size_t>(n);
 }
+
+// The next piece of a part inflated here: a block unless at its end (0 there); the
+// length the zip gives is compared where the deflated data ends.
+size_t 部件流::解(char* buf)
+{
+    解压& z = *解压_;
+    if (z.完)
+        return 0;
+    z.流.next_out = reinterpret_cast<Bytef*>(buf);
+    z.流.avail_out = static_cast<uInt>(块长);
+    while (z.流.avail_out > 0) {
+        if (z.流.avail_in == 0) {
+            const zip_int64_t n = zip_fread(文件_.get(), z.入.get(), 解压::入长);
+            if (n < 0)
+                throw 失败("cannot inflate part " + 名_);
+            if (n == 0)
+                坏(); // the deflated data ends before its last block
+            z.流.next_in = z.入.get();
+            z.流.avail_in = static_cast<uInt>(n);
+        }
+        const int r = inflate(&z.流, Z_NO_FLUSH);
+        if (r == Z_STREAM_END) {
+            z.完 = true;
+            break;
+        }
+        if (r != Z_OK)
+            throw 失败("cannot inflate part " + 名_);
+    }
+    const size_t n = 块长 - z.流.avail_out;
+    已读_ += static_cast<qint64>(n);
+    if (已读_ > 上限_)
+        throw 部件过大("part " + 名_ + " inflates beyond the cap");
+    if (z.完 && static_cast<zip_uint64_t>(已读_) != 应长_)
+        坏();
+    return n;
+}
+
+void 部件流::坏() const { throw 失败("part " + 名_ + " is damaged"); }
 
 } // namespace xlsx内部

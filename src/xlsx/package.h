@@ -16,6 +16,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,15 @@ private:
 // it was inflated (借). A failure of the inflation reaches the reader in its place in the
 // part, after the blocks before it; one the reader never gets to (a part read only in
 // part) is never raised, as when the part is read in one thread.
+//
+// Such a part, when deflated, is inflated with zlib straight from its deflated bytes
+// rather than through libzip's inflating layer, so that the checksum (a sixth of the work
+// of inflating) can be taken by whichever of the two threads has time for it: the reader,
+// as each block is lent, while the inflating thread sets the pace; the inflating thread,
+// block by block, while the reader lags behind (half of the ring filled). The reader
+// compares the part's checksum, and the inflating thread its length, at the end of the
+// part, where libzip compares them. Parts stored otherwise (stored, another method,
+// encrypted) go through libzip as the small ones do.
 class 部件流 {
 public:
     部件流(包& p, const QString& part);
@@ -107,15 +117,32 @@ private:
     struct 块 {
         std::unique_ptr<char[]> 存; // the room before the data, the data, one more byte
         size_t 长 = 0;              // 0 marks the end of the part
+        // Of a part inflated here: the block's own checksum, when the inflating thread
+        // took it (已校), which it does while the reader lags behind.
+        unsigned long 校 = 0;
+        bool 已校 = false;
+    };
+
+    struct 解压;
+    struct 放解压 {
+        void operator()(解压* z) const;
     };
 
     void 干();
     size_t 填(char* buf);
+    size_t 解(char* buf);
+    [[noreturn]] void 坏() const;
 
     std::unique_ptr<zip_file_t, 关件> 文件_; // closed after the inflating thread has ended
     std::string 名_;
     qint64 上限_;
     qint64 已读_ = 0; // the inflating thread's
+    // Inflated here from the deflated bytes (解), with the checksum and length the zip
+    // gives, and the reader's checksum of what it was lent; null when libzip inflates.
+    std::unique_ptr<解压, 放解压> 解压_;
+    uint32_t 应校验_ = 0;
+    zip_uint64_t 应长_ = 0;
+    unsigned long 校验_ = 0;
     std::array<块, 8> 环_;
     // Under 锁_: the count of filled blocks from 头_ on, the reader's end, the failure.
     std::mutex 锁_;
@@ -157,6 +184,18 @@ inline QString 文(std::string_view s) { return QString::fromUtf8(s.data(), stat
 // allowed; anything else throws 失败 ("bad <what>: ...").
 inline int 读非负(std::string_view text, const char* what)
 {
+    if (!text.empty() && text.size() <= 9) { // plain digits, the common form, at once
+        int v = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned d = static_cast<unsigned char>(text[i] - '0');
+            if (d > 9)
+                break;
+            v = v * 10 + static_cast<int>(d);
+        }
+        if (i == text.size())
+            return v;
+    }
     text = 去XML空白(text);
     int v = -1;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);

@@ -5,6 +5,9 @@
 #include "xlsx/workbook.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +22,10 @@ struct 留格 {
     格 值;
     long long 共享 = -1; // index into the shared strings, still to look up
 };
+
+// A cell's type (its attribute t): number, shared string, text (str, inlineStr), truth
+// value, error, ISO date; or one that no workbook has.
+enum class 型 : unsigned char { 数, 共享, 文, 真, 错, 日, 未知 };
 
 struct 主公式 {
     int 行, 列;
@@ -64,12 +71,7 @@ public:
                 if (!名是(x.名(), "row"))
                     return false;
                 行首(x);
-                子元素(x, [&] {
-                    if (!名是(x.名(), "c"))
-                        return false;
-                    读格(x);
-                    return true;
-                });
+                行内(x);
                 if (汇_)
                     交行();
                 return true;
@@ -124,6 +126,183 @@ private:
     }
     static bool 不读() { return false; }
 
+    // The cells of a row up to its end: those of the common form read straight off the
+    // input (平格), the others token by token; other elements are passed over.
+    void 行内(XML扫描& x)
+    {
+        for (;;) {
+            平格(x);
+            const 记 k = x.下一个();
+            if (k == 记::开始) {
+                if (名是(x.名(), "c"))
+                    读格(x);
+                else
+                    跳过(x);
+            } else if (k != 记::文本) {
+                return;
+            }
+        }
+    }
+
+    // The cells of the form that spreadsheet programs write, from the next token on, read
+    // straight off the buffered input (XML扫描::生) to the values that the general reading
+    // gives them: <c r="B2" s="1" t="s"><v>7</v></c>, </c> for <v>...</v>, or "/>" at
+    // once; r a position in capitals and digits, s digits, t a known type, other attributes
+    // plain (names without a prefix, values that need no decoding), each after one space,
+    // none given twice; a value without references, CR, TAB or LF; white space between
+    // cells. Stops before anything else (a formula, an inline string, the end of what is
+    // buffered), which the general reading then takes.
+    void 平格(XML扫描& x)
+    {
+        const std::string_view input = x.生();
+        if (input.empty())
+            return;
+        const char* const start = input.data();
+        const char* const end = start + input.size(); // a NUL there stops every loop
+        const char* p = start;
+        for (;;) {
+            const char* q = p;
+            while (*q == ' ' || *q == '\n' || *q == '\t' || *q == '\r') // between cells, passed over
+                ++q;
+            if (q[0] != '<' || q[1] != 'c')
+                break;
+            p = q;
+            q += 2;
+            int col = 0, row = 0, style = 0;
+            std::string_view type;
+            unsigned seen = 0; // r, s, t
+            while (*q == ' ') {
+                ++q;
+                const char n = *q;
+                unsigned bit = n == 'r' ? 1 : n == 's' ? 2 : n == 't' ? 4 : 0;
+                if (bit && (q[1] != '=' || q[2] != '"'))
+                    bit = 0;
+                if (!bit) {
+                    // Another attribute, passed over: a plain name, '="', a plain value.
+                    const char* const name = q;
+                    while (平名字(*q))
+                        ++q;
+                    if (q == name || q[0] != '=' || q[1] != '"')
+                        goto 止;
+                    q += 2;
+                    while (平值字(*q))
+                        ++q;
+                    if (*q++ != '"')
+                        goto 止;
+                    continue;
+                }
+                if (seen & bit)
+                    goto 止;
+                seen |= bit;
+                q += 3;
+                if (bit == 1) {
+                    // One to three capitals, one to eight digits, on the sheet (读位置).
+                    const char* const letters = q;
+                    unsigned c = 0, r = 0;
+                    for (; static_cast<unsigned char>(*q - 'A') < 26 && q - letters < 3; ++q)
+                        c = c * 26 + static_cast<unsigned>(*q - 'A') + 1;
+                    const char* const digits = q;
+                    uint64_t next8;
+                    if (end - q >= 8 && (std::memcpy(&next8, q, 8), (next8 & 行码掩_) == 行码_)) {
+                        r = static_cast<unsigned>(当前行_); // the row's own number, the common case
+                        q += 行码长_;
+                    } else {
+                        for (; static_cast<unsigned char>(*q - '0') < 10 && q - digits < 8; ++q)
+                            r = r * 10 + static_cast<unsigned>(*q - '0');
+                        if (*q++ != '"' || q - 1 == digits || r < 1 || r > 最大行)
+                            goto 止;
+                    }
+                    if (digits == letters || c > 最大列)
+                        goto 止;
+                    col = static_cast<int>(c);
+                    row = static_cast<int>(r);
+                } else if (bit == 2) {
+                    const char* const digits = q;
+                    for (; static_cast<unsigned char>(*q - '0') < 10 && q - digits < 9; ++q)
+                        style = style * 10 + (*q - '0');
+                    if (*q++ != '"' || q - 1 == digits)
+                        goto 止;
+                } else {
+                    const char* const name = q;
+                    while (static_cast<unsigned char>((*q | 0x20) - 'a') < 26 && q - name < 9)
+                        ++q;
+                    type = std::string_view(name, static_cast<size_t>(q - name));
+                    if (*q++ != '"' || type.empty() || 型之(type) == 型::未知)
+                        goto 止;
+                }
+            }
+            // The start tag is read whole: the cell begins. Its value decides whether the
+            // cell has the form; where it has not, the general reading takes the cell from
+            // its start again.
+            bool 有v = false;
+            if (q[0] == '/' && q[1] == '>') {
+                q += 2;
+            } else if (q[0] == '>' && end - q >= 5 && std::memcmp(q, "></c>", 5) == 0) {
+                q += 5;
+            } else if (q[0] == '>' && end - q >= 4 && std::memcmp(q, "><v>", 4) == 0) {
+                q += 4;
+                有v = true;
+            } else {
+                goto 止;
+            }
+            const int before = 当前列_;
+            格位(seen & 1, col, row);
+            if (留_)
+                格型(型之(type), style); // a type the general reading knows, digits for a style
+            if (!有v) {
+                格尾({});
+                p = q;
+                continue;
+            }
+            // A number that the row's cells take is read as it is scanned, in its place
+            // when the cell follows the row's last.
+            const char* n = nullptr;
+            if (汇_ && 留_ && 类型_ == 型::数 && 样式_.之(样式_号) == 日期格式::否) {
+                if (行格_.size() == static_cast<size_t>(列_ - 1)) {
+                    n = 格::读常见数(q, 行格_.emplace_back());
+                    if (!n || end - n < 8 || std::memcmp(n, "</v></c>", 8) != 0) {
+                        行格_.pop_back();
+                        n = nullptr;
+                    }
+                } else if (格 number; (n = 格::读常见数(q, number)) && end - n >= 8
+                           && std::memcmp(n, "</v></c>", 8) == 0) {
+                    槽() = std::move(number);
+                } else {
+                    n = nullptr;
+                }
+            }
+            if (n) {
+                有值();
+                q = n + 8;
+            } else {
+                const char* const text = q;
+                while (平文字(*q))
+                    ++q;
+                if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0) {
+                    当前列_ = before;
+                    goto 止;
+                }
+                格尾(std::string_view(text, static_cast<size_t>(q - text)));
+                q += 8;
+            }
+            p = q;
+        }
+    止:
+        x.越过(static_cast<size_t>(p - start));
+    }
+    // The bytes of the plain form: of an attribute name; of an attribute value or character
+    // data, which holds no markup, reference, CR, TAB, LF or NUL ('>' and quotes aside).
+    static bool 平名字(char c)
+    {
+        return static_cast<unsigned char>((c | 0x20) - 'a') < 26 || static_cast<unsigned char>(c - '0') < 10 || c == '_'
+            || c == '.' || c == '-';
+    }
+    static bool 平值字(char c)
+    {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\'' && c != '<' && c != '&';
+    }
+    static bool 平文字(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '<' && c != '&'; }
+
     void 读格(XML扫描& x)
     {
         格首(x);
@@ -167,7 +346,7 @@ private:
             }
             return true;
         });
-        格尾();
+        格尾(值文_);
     }
 
     void 行首(XML扫描& x)
@@ -177,6 +356,15 @@ private:
         if (当前行_ < 1 || 当前行_ > 最大行)
             throw 失败("row number off the sheet");
         当前列_ = 0;
+        // The row's number as its cells' references end in it, with the closing quote, for
+        // 平格 to compare in one go; as bytes, so that the comparison holds on any machine.
+        char code[8] = {}, mask[8] = {};
+        const auto digits = std::to_chars(code, code + 7, 当前行_).ptr;
+        *digits = '"';
+        行码长_ = static_cast<size_t>(digits + 1 - code);
+        std::memset(mask, 0xFF, 行码长_);
+        std::memcpy(&行码_, code, 8);
+        std::memcpy(&行码掩_, mask, 8);
         if (汇_) {
             if (当前行_ <= 上行_)
                 throw 失败("rows out of order");
@@ -203,16 +391,71 @@ private:
         行格_.clear();
     }
 
+    // A cell's place and kind from its start tag: r, s and t in one pass where no value
+    // needs decoding (of a name given twice the first counts, as with 属性()).
     void 格首(XML扫描& x)
     {
-        const std::string_view r = x.属性("r");
-        if (r.empty()) {
+        std::string_view r, s, t;
+        bool decode = false;
+        bool seen[3] = {};
+        for (const XML扫描::属性项& a : x.属性们()) {
+            if (a.码) {
+                decode = true;
+                break;
+            }
+            const int i = a.名.size() != 1 ? -1 : a.名[0] == 'r' ? 0 : a.名[0] == 's' ? 1 : a.名[0] == 't' ? 2 : -1;
+            if (i >= 0 && !seen[i]) {
+                seen[i] = true;
+                (i == 0 ? r : i == 1 ? s : t) = a.值;
+            }
+        }
+        int col = 0, row = 0;
+        if (decode)
+            r = x.属性("r"); // each decoded value holds until the next is asked for
+        if (!r.empty() && !读位置(r, col, row))
+            throw 失败("bad cell reference " + std::string(r));
+        格位(!r.empty(), col, row);
+        if (!留_)
+            return; // its type and style are never read
+        if (decode)
+            t = x.属性("t");
+        const 型 type = 型之(t);
+        if (type == 型::未知)
+            未知型_ = t;
+        if (decode)
+            s = x.属性("s");
+        格型(type, s.empty() ? 0 : 读非负(s, "index"));
+    }
+
+    static 型 型之(std::string_view t)
+    {
+        if (t.empty() || 名是(t, "n"))
+            return 型::数;
+        if (名是(t, "s"))
+            return 型::共享;
+        if (名是(t, "str") || 名是(t, "inlineStr"))
+            return 型::文;
+        if (名是(t, "b"))
+            return 型::真;
+        if (名是(t, "e"))
+            return 型::错;
+        if (名是(t, "d"))
+            return 型::日;
+        return 型::未知;
+    }
+
+    // The cell begins: at col and row when it gives its place (hasR), else after the cell
+    // before it. Then, for a cell that is kept, 格型.
+    void 格位(bool hasR, int col, int row)
+    {
+        if (!hasR) {
             列_ = 当前列_ + 1;
             行_ = 当前行_;
             if (列_ > 最大列)
                 throw 失败("cell off the sheet");
-        } else if (!读位置(r, 列_, 行_)) {
-            throw 失败("bad cell reference " + std::string(r));
+        } else {
+            列_ = col;
+            行_ = row;
         }
         当前列_ = 列_;
         if (汇_ && 行_ != 当前行_)
@@ -222,11 +465,12 @@ private:
         值文_.clear();
         式文_.clear();
         串文_.clear();
-        if (留_) {
-            类型_ = x.属性("t");
-            const std::string_view s = x.属性("s");
-            样式_号 = s.empty() ? 0 : 读非负(s, "index");
-        }
+    }
+    // A kept cell's type (未知型_ names an unknown one) and style.
+    void 格型(型 type, int style)
+    {
+        类型_ = type;
+        样式_号 = style;
     }
 
     void 式首(XML扫描& x)
@@ -238,26 +482,17 @@ private:
         }
     }
 
-    void 格尾()
+    // The cell's end, with the text of its <v>.
+    void 格尾(std::string_view value)
     {
-        const bool 有值 = 有值文_ || !值文_.empty() || 有串_ || 有式_;
-        if (!有值)
+        if (!有值文_ && value.empty() && !有串_ && !有式_)
             return;
-        行数 = std::max(行数, 行_);
-        列数 = std::max(列数, 列_);
+        有值();
         if (汇_) {
-            行有值_ = true;
             if (!留_)
                 return; // beyond the columns that the sink reads
-            留格 c = 成格();
-            if (c.共享 >= 0) {
-                if (static_cast<unsigned long long>(c.共享) >= 串_->size())
-                    throw 失败("shared string index beyond the table");
-                c.值 = 格::文字((*串_)[static_cast<size_t>(c.共享)]);
-            }
-            if (行格_.size() < static_cast<size_t>(列_))
-                行格_.resize(static_cast<size_t>(列_));
-            行格_[static_cast<size_t>(列_ - 1)] = std::move(c.值);
+            long long shared = -1;
+            槽() = 成值(value, shared);
             return;
         }
         if (列_ >= 3 && !宽_) {
@@ -266,12 +501,36 @@ private:
             std::erase_if(留, [](const 留格& c) { return c.行 > 2; });
         }
         if (留_)
-            留.push_back(成格());
+            留.push_back(成格(value));
     }
 
-    留格 成格()
+    // The cell that ends holds a value: the range and the row take it in.
+    void 有值()
     {
-        留格 c{行_, 列_, 格(), -1};
+        行数 = std::max(行数, 行_);
+        列数 = std::max(列数, 列_);
+        行有值_ = true;
+    }
+    // The place of the cell in its row's cells, made when the row is shorter.
+    格& 槽()
+    {
+        const size_t at = static_cast<size_t>(列_ - 1);
+        if (行格_.size() <= at)
+            行格_.resize(at + 1);
+        return 行格_[at];
+    }
+
+    留格 成格(std::string_view value)
+    {
+        long long shared = -1;
+        格 c = 成值(value, shared);
+        return {行_, 列_, std::move(c), shared};
+    }
+
+    // The value of the cell that ends, with the text of its <v>. A shared string is looked
+    // up at once when the whole table is at hand; else its index goes to shared.
+    格 成值(std::string_view value, long long& shared)
+    {
         if (有式_) {
             std::string text = 式文_;
             if (共享式_) {
@@ -284,39 +543,43 @@ private:
                     text = 移动公式(it->second.文, 行_ - it->second.行, 列_ - it->second.列);
                 }
             }
-            c.值 = 格::公式(QStringLiteral("=") + 文(text));
-            return c;
+            return 格::公式(QStringLiteral("=") + 文(text));
         }
-        if (有串_) {
-            c.值 = 格::文字(去转义(文(串文_)));
-            return c;
-        }
-        if (类型_.empty() || 类型_ == "n") {
-            c.值 = 格::读数字(值文_);
+        if (有串_)
+            return 格::文字(去转义(文(串文_)));
+        switch (类型_) {
+        case 型::数: {
             const 日期格式 kind = 样式_.之(样式_号);
-            if (kind != 日期格式::否)
-                if (auto iso = 序列日期(c.值.数值(), 日期1904_, kind))
-                    c.值 = 格::日期(std::move(*iso));
-        } else if (类型_ == "s") {
-            c.共享 = 读非负(值文_, "index");
-        } else if (类型_ == "str" || 类型_ == "inlineStr") {
-            c.值 = 格::文字(去转义(文(值文_)));
-        } else if (类型_ == "b") {
-            const std::string_view v = 值文_;
-            if (v == "1" || v == "true")
-                c.值 = 格::真假(true);
-            else if (v == "0" || v == "false")
-                c.值 = 格::真假(false);
-            else
-                throw 失败("bad truth value");
-        } else if (类型_ == "e") {
-            c.值 = 格::错误(文(值文_));
-        } else if (类型_ == "d") {
-            c.值 = 格::日期(ISO日期(值文_));
-        } else {
-            throw 失败("unknown cell type " + 类型_);
+            if (kind == 日期格式::否)
+                return 格::读数字(value);
+            格 c = 格::读数字(value);
+            if (auto iso = 序列日期(c.数值(), 日期1904_, kind))
+                return 格::日期(std::move(*iso));
+            return c;
         }
-        return c;
+        case 型::共享:
+            shared = 读非负(value, "index");
+            if (!串_)
+                return 格();
+            if (static_cast<unsigned long long>(shared) >= 串_->size())
+                throw 失败("shared string index beyond the table");
+            return 格::文字((*串_)[static_cast<size_t>(shared)]);
+        case 型::文:
+            return 格::文字(去转义(文(value)));
+        case 型::真:
+            if (value == "1" || value == "true")
+                return 格::真假(true);
+            if (value == "0" || value == "false")
+                return 格::真假(false);
+            throw 失败("bad truth value");
+        case 型::错:
+            return 格::错误(文(value));
+        case 型::日:
+            return 格::日期(ISO日期(value));
+        case 型::未知:
+            break;
+        }
+        throw 失败("unknown cell type " + 未知型_);
     }
 
     const 样式表& 样式_;
@@ -325,7 +588,8 @@ private:
     int 当前行_ = 0, 当前列_ = 0;
     int 行_ = 0, 列_ = 0;
     bool 留_ = false, 有值文_ = false, 有串_ = false, 有式_ = false, 共享式_ = false;
-    std::string 类型_, 式号_, 值文_, 式文_, 串文_;
+    型 类型_ = 型::数;
+    std::string 未知型_, 式号_, 值文_, 式文_, 串文_;
     int 样式_号 = 0;
     std::unordered_map<std::string, 主公式> 主_;
     const 行回调* 汇_ = nullptr;
@@ -333,6 +597,8 @@ private:
     int 上行_ = 0;
     size_t 读列数_ = 0;   // of the current row: the columns decoded
     bool 行有值_ = false; // the current row holds a value (also beyond 读列数_)
+    uint64_t 行码_ = 0, 行码掩_ = 0; // the current row's digits and '"', and which bytes they are
+    size_t 行码长_ = 0;
     std::vector<格> 行格_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -61,6 +62,39 @@ const 关系* 按类型(const std::vector<关系>& rels, QStringView suffix)
     return nullptr;
 }
 
+// The strings of the form that spreadsheet programs write, <si><t>text</t></si> (or
+// <t xml:space="preserve">) with text that needs no decoding, from the next token on, read
+// straight off the input (XML扫描::生) as 扫共享串 reads them. Stops before anything else.
+template <class 要, class 收, class 够>
+void 平共享串(XML扫描& x, long long& index, 要& want, 收& take, 够& done)
+{
+    const std::string_view input = x.生();
+    if (input.empty())
+        return;
+    const char* const start = input.data();
+    const char* const end = start + input.size(); // a NUL there stops the loops
+    const auto at = [&](const char* q, std::string_view s) {
+        return static_cast<size_t>(end - q) >= s.size() && std::memcmp(q, s.data(), s.size()) == 0;
+    };
+    constexpr std::string_view 开 = "<si><t>", 开留 = "<si><t xml:space=\"preserve\">", 合 = "</t></si>";
+    const char* p = start;
+    while (!done()) {
+        const char* q = at(p, 开) ? p + 开.size() : at(p, 开留) ? p + 开留.size() : nullptr;
+        if (!q)
+            break;
+        const char* const text = q;
+        while (*q != '<' && *q != '&' && *q != '\r' && *q != '\0')
+            ++q;
+        if (!at(q, 合))
+            break;
+        const std::string_view t(text, static_cast<size_t>(q - text));
+        if (want(++index))
+            take(t.find('_') == std::string_view::npos ? 文(t) : 去转义(文(t)));
+        p = q + 合.size();
+    }
+    x.越过(static_cast<size_t>(p - start));
+}
+
 // Scans the shared-strings table in order: want(index) says whether the string at index
 // is needed, take(text) gets each needed one, and the scan ends early once done() holds.
 template <class 要, class 收, class 够>
@@ -72,7 +106,11 @@ void 扫共享串(包& p, const QString& part, 要&& want, 收&& take, 够&& don
     int tDepth = 0; // depth of the <t> being read, 0 outside one
     bool 收中 = false, 段 = false;
     std::string text;
-    while (!done() && x.下一个()) {
+    while (!done()) {
+        if (depth == 1 && (平共享串(x.x, index, want, take, done), done()))
+            break;
+        if (!x.下一个())
+            break;
         if (x.记 == XML扫描::记号::开始) {
             ++depth;
             const std::string_view name = x.x.名();

@@ -348,6 +348,15 @@ bool XML扫描::快开始标签()
     return true;
 }
 
+std::string_view XML扫描::生()
+{
+    if (待结束_ || 栈起_.empty())
+        return {};
+    if (末_ - 位_ < 前看)
+        补();
+    return 余(0);
+}
+
 void XML扫描::进元素(size_t pos, std::string_view localName, std::string_view qname, bool selfClosing)
 {
     位_ = pos;

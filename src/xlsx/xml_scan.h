@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,26 @@ public:
         return 属性慢(localName);
     }
     bool 有属性(std::string_view localName) const;
+    // A start tag's attributes in order, by local name, raw: 码 marks a value that 属性()
+    // would decode (a reference, a white space character to normalise).
+    struct 属性项 {
+        std::string_view 名;
+        std::string_view 值; // raw, between the quotes
+        bool 码 = false;
+    };
+    std::span<const 属性项> 属性们() const { return {属性_.data(), 属性数_}; }
     // A piece of character data, decoded.
     std::string_view 文本() const { return 文本_; }
+
+    // For a reader that takes the common form of its elements straight off the input: the
+    // input buffered from the next token on (at least a few KiB where the input has them),
+    // followed by a NUL; empty outside the root or while a self-closing element's end is
+    // still to come. The reader may then pass over a start of it with 越过(): bytes that
+    // it has read as whole elements, each as 下一个() would have read it and found it
+    // well-formed. Views returned before end with 生(); 名(), 属性() and 文本() are not
+    // called again before the next 下一个().
+    std::string_view 生();
+    void 越过(size_t bytes) { 位_ += bytes; }
 
 private:
     // Equality of short names, without a call to memcmp for the few bytes they have.
@@ -75,11 +94,6 @@ private:
                 return false;
         return true;
     }
-    struct 属性项 {
-        std::string_view 名;
-        std::string_view 值; // raw, between the quotes
-        bool 码 = false;     // holds a reference or a white space character to normalise
-    };
     记号 读记号();
     std::string_view 属性慢(std::string_view localName);
     bool 补();

@@ -1303,7 +1303,9 @@ private Q_SLOTS:
     }
 
     // A cancel stops the run: exit code 3, nothing written, the old output as it was, no
-    // temporary file.
+    // temporary file. The sheet has more plots than the run keeps under way (four batches
+    // of 64 per worker, at most eight workers), so that the reading waits for the first
+    // results and sees the cancel before its last row, however fast it reads.
     void cancel_data()
     {
         QTest::addColumn<int>("after");
@@ -1314,7 +1316,8 @@ private Q_SLOTS:
     {
         QFETCH(int, after);
         QRandomGenerator rng(5);
-        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), 300).行);
+        constexpr int plots = 3000;
+        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), plots).行);
         const QString old = newPath(u"old"_s);
         {
             QFile f(old);

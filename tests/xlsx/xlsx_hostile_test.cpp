@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -33,6 +34,30 @@ QByteArray 字节(const QString& path, const 部件表& parts) { return 读出(�
     部件表 parts = 标准部件({});
     设部件(parts, u"xl/worksheets/sheet1.xml"_s, sheetXml);
     return parts;
+}
+
+// The zip's bytes with a four-byte field of the part called name changed, by delta, in its
+// local header (the field at offset local) and in the central directory (at central)
+// alike; empty when the part is not found in both.
+QByteArray 改字段(QByteArray zip, const QByteArray& name, int local, int central, quint32 delta)
+{
+    int changed = 0;
+    const auto change = [&](const char* signature, int nameLengthAt, int nameAt, int fieldAt) {
+        for (qsizetype i = 0; (i = zip.indexOf(signature, i)) >= 0; ++i) {
+            if (i + nameAt + name.size() > zip.size())
+                break;
+            const auto length = qFromLittleEndian<quint16>(zip.constData() + i + nameLengthAt);
+            if (length != name.size() || zip.mid(i + nameAt, length) != name)
+                continue;
+            char* const field = zip.data() + i + fieldAt;
+            qToLittleEndian<quint32>(qFromLittleEndian<quint32>(field) + delta, field);
+            ++changed;
+            return;
+        }
+    };
+    change("PK\x03\x04", 26, 30, local);
+    change("PK\x01\x02", 28, 46, central);
+    return changed == 2 ? zip : QByteArray();
 }
 
 const QByteArray 一格 = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>省</t></is></c></row><row r="2"><c r="A2"><v>1</v></c></row>)";
@@ -192,6 +217,28 @@ private Q_SLOTS:
         for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i)
             damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
         QTest::newRow("damaged sheet data") << damaged;
+        // The same for a sheet that is inflated ahead of the reader (more than 256 KiB of
+        // XML), whose checksum and length the reader compares itself.
+        for (int r = 3001; r <= 20000; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>"
+                + QByteArray::number(r * 7919 % 100003) + "</v></c></row>";
+        const QString largePath = newPath();
+        const QByteArray large = 字节(largePath, 标准部件(rows));
+        QCOMPARE(读表(largePath).行数, 20000); // whole, it reads
+        damaged = large;
+        for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i)
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+        QTest::newRow("damaged data of a large sheet") << damaged;
+        const QByteArray sheetName = "xl/worksheets/sheet1.xml";
+        damaged = 改字段(large, sheetName, 14, 16, 1);
+        QVERIFY(!damaged.isEmpty());
+        QTest::newRow("large sheet whose checksum is wrong") << damaged;
+        damaged = 改字段(large, sheetName, 22, 24, 1);
+        QVERIFY(!damaged.isEmpty());
+        QTest::newRow("large sheet longer by the zip than by its data") << damaged;
+        damaged = 改字段(large, sheetName, 22, 24, static_cast<quint32>(-1));
+        QVERIFY(!damaged.isEmpty());
+        QTest::newRow("large sheet shorter by the zip than by its data") << damaged;
 
         部件表 parts = 标准部件(一格);
         删部件(parts, u"xl/workbook.xml"_s);

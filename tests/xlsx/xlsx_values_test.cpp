@@ -6,9 +6,14 @@
 #include "xlsx/dates.h"
 #include "xlsx/formula.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <charconv>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +48,78 @@ private Q_SLOTS:
         QCOMPARE(static_cast<int>(c.类()), kind);
         QCOMPARE(c.显示(), shown);
         QVERIFY(!c.是文本());
+    }
+
+    // Number texts as sheets hold them, each read as a correctly rounding decimal reader
+    // (std::from_chars) and an exact integer reader give it: the forms read at once and
+    // those around their limits (15 and 16 digits, 2^53, 19 and 20 significant digits, 22
+    // and 23 after the point), and many random ones.
+    void numbers_exact()
+    {
+        std::vector<std::string> texts{"0",
+                                       "-0",
+                                       "-0.0",
+                                       "0.0",
+                                       ".5",
+                                       "-.5",
+                                       "5.",
+                                       "-5.",
+                                       "000123",
+                                       "-000123.000",
+                                       "999999999999999",
+                                       "-999999999999999",
+                                       "1000000000000000",
+                                       "000000000000000000000000000001",
+                                       "9007199254740992.0",
+                                       "9007199254740993.0",
+                                       "9007199254740993",
+                                       "0.9007199254740993",
+                                       "1234567890123456789.0",
+                                       "12345678901234567890.0",
+                                       "0.0000000000000000000001",
+                                       "0.00000000000000000000001",
+                                       "1.0000000000000000000000",
+                                       "0.1",
+                                       "0.3",
+                                       "2.675",
+                                       "1.7976931348623157",
+                                       "4.9406564584124654",
+                                       "123456.78901234567"};
+        QRandomGenerator rng(26);
+        for (int i = 0; i < 20000; ++i) {
+            std::string t = rng.bounded(4) == 0 ? "-" : "";
+            const int whole = static_cast<int>(rng.bounded(18)), fraction = static_cast<int>(rng.bounded(26));
+            for (int k = 0; k < whole; ++k)
+                t.push_back(static_cast<char>('0' + rng.bounded(10)));
+            if (rng.bounded(3) != 0) {
+                t.push_back('.');
+                for (int k = 0; k < fraction; ++k)
+                    t.push_back(static_cast<char>('0' + rng.bounded(10)));
+            }
+            if (t.find_first_of("0123456789") != std::string::npos)
+                texts.push_back(t);
+        }
+        for (const std::string& t : texts) {
+            const 格 c = 格::读数字(t);
+            const bool negative = t[0] == '-';
+            std::string body = t.substr(negative);
+            if (t.find('.') != std::string::npos) {
+                if (body[0] == '.')
+                    body.insert(body.begin(), '0');
+                double x = 0;
+                std::from_chars(body.data(), body.data() + body.size(), x);
+                x = negative ? -x : x;
+                QVERIFY2(c.类() == 格类::小数, t.c_str());
+                const double read = c.数值();
+                QVERIFY2(std::memcmp(&x, &read, sizeof x) == 0, t.c_str()); // -0.0 too
+            } else {
+                body.erase(0, std::min(body.find_first_not_of('0'), body.size() - 1));
+                const std::string digits = (negative && body != "0" ? "-" : "") + body;
+                QVERIFY2(c.类() == 格类::整数, t.c_str());
+                QCOMPARE(c.显示(), QString::fromStdString(digits));
+                QVERIFY2(c == 格::整数(QString::fromStdString(digits)), t.c_str());
+            }
+        }
     }
 
     void bad_numbers_data()
