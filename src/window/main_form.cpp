@@ -270,11 +270,15 @@ void 主界面::建技术框()
     frame->setObjectName(QStringLiteral("技术"));
     着色(frame, QPalette::Window, 背景色[1], true);
     frame->setStyleSheet(按钮样式);
+    // The buttons stand in two rows below the title, the first row the longer one when they
+    // are odd in number.
+    const std::span<const 命令> buttons = 按钮命令();
+    const int perRow = static_cast<int>((buttons.size() + 1) / 2);
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(0);
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < perRow; ++c) {
         grid->setColumnMinimumWidth(c, 30);
         grid->setColumnStretch(c, 600);
     }
@@ -285,10 +289,9 @@ void 主界面::建技术框()
     设字体(title, 基本字体(u"宋体", 28, true));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 10, 0, 10);
-    grid->addWidget(title, 0, 0, 1, 7);
+    grid->addWidget(title, 0, 0, 1, perRow);
 
     const QFont buttonFont = 基本字体(u"华文黑体", 18, true);
-    const std::span<const 命令> buttons = 按钮命令();
     for (size_t n = 0; n < buttons.size(); ++n) {
         const 命令& c = buttons[n];
         auto* button = new QPushButton(c.标签.toString(), frame);
@@ -297,7 +300,7 @@ void 主界面::建技术框()
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, &c] { 执行(c); });
         const int i = static_cast<int>(n);
-        grid->addWidget(button, 1 + i / 7, i % 7);
+        grid->addWidget(button, 1 + i / perRow, i % perRow);
     }
     static_cast<QVBoxLayout*>(parentWidget()->layout())->addWidget(frame);
 }

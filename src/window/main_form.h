@@ -1,6 +1,6 @@
 #pragma once
 // The main form 主界面: builds every widget of the main window, implements the form port
-// over them and binds the menu commands, the fourteen stage buttons and the size change
+// over them and binds the menu commands, the stage buttons and the size change
 // of the information area to the program's handlers, each through the handler guard.
 // A menu command runs once its menu has finished: queued, never inside the menu's
 // activation, so that a dialog's event loop cannot delete a menu under the command.

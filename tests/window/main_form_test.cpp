@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -151,38 +152,47 @@ private Q_SLOTS:
         }
     }
 
-    void menu_bar_has_five_commands()
+    // The menu bar holds the menu's commands in their order, each directly on the bar.
+    void menu_bar_holds_the_menu_commands()
     {
-        QStringList texts;
+        QStringList texts, expected;
         for (QAction* a : w_.窗口()->menuBar()->actions()) {
             QVERIFY(!a->menu());
             texts << a->text();
         }
-        QCOMPARE(texts, (QStringList{u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s}));
+        for (const 命令& c : 菜单命令())
+            expected << c.标签.toString();
+        QCOMPARE(texts, expected);
     }
 
-    void fourteen_buttons_seven_to_a_row()
+    // The stage buttons in their order in two rows below the title, which spans them: seven
+    // to a row with the fourteen buttons, the first row the longer one where they are odd in
+    // number.
+    void buttons_in_two_rows_below_the_title()
     {
-        const QStringList labels{u"耕地选择"_s, u"品种和种子选择"_s, u"地膜覆盖"_s, u"种植密度和方式"_s,
-                                 u"平衡施肥"_s, u"水分管理"_s,      u"化学除草"_s, u"生长调控"_s,
-                                 u"病虫防控"_s, u"及时收获"_s,      u"科学干燥"_s, u"质量检测"_s,
-                                 u"加工包装"_s, u"安全存放"_s};
+        const std::span<const 命令> rows = 按钮命令();
+        const int perRow = static_cast<int>((rows.size() + 1) / 2);
         auto* frame = w_.部件<QFrame>(u"技术"_s);
         auto* grid = static_cast<QGridLayout*>(frame->layout());
-        const auto buttons = frame->findChildren<QPushButton*>();
-        QCOMPARE(buttons.size(), 14);
-        for (int i = 0; i < labels.size(); ++i) {
-            auto* b = frame->findChild<QPushButton*>(labels[i]);
-            QVERIFY2(b, qPrintable(labels[i]));
-            QCOMPARE(b->text(), labels[i]);
+        QCOMPARE(frame->findChildren<QPushButton*>().size(), qsizetype(rows.size()));
+        QCOMPARE(grid->columnCount(), perRow);
+        QCOMPARE(grid->rowCount(), 3);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QString label = rows[i].标签.toString();
+            auto* b = frame->findChild<QPushButton*>(label);
+            QVERIFY2(b, qPrintable(label));
+            QCOMPARE(b->text(), label);
             int row = 0, col = 0, rs = 0, cs = 0;
             grid->getItemPosition(grid->indexOf(b), &row, &col, &rs, &cs);
-            QCOMPARE(row, 1 + i / 7);
-            QCOMPARE(col, i % 7);
+            QCOMPARE(row, 1 + static_cast<int>(i) / perRow);
+            QCOMPARE(col, static_cast<int>(i) % perRow);
         }
         QLabel* title = w_.部件<QLabel>(u"技术标签1"_s);
         QVERIFY(frame->isAncestorOf(title));
         QCOMPARE(title->text(), u"技术要点"_s);
+        int row = -1, col = -1, rs = 0, cs = 0;
+        grid->getItemPosition(grid->indexOf(title), &row, &col, &rs, &cs);
+        QCOMPARE(QList<int>({row, col, rs, cs}), QList<int>({0, 0, 1, perRow}));
     }
 
     void first_size_change_draws_the_banner()

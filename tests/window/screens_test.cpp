@@ -1,3 +1,4 @@
+#include "commands/commands.h"
 #include "shell/geometry.h"
 #include "support/child_process.h"
 #include "support/test_main.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
         }
         QCOMPARE(fields, 35);
         QCOMPARE(labels, 36);
-        QCOMPARE(buttons, 14);
+        QCOMPARE(buttons, static_cast<int>(按钮命令().size()));
 
         // The information area holds at least four lines of its body text, whose font is the
         // bracket's at the window's font factor.
