@@ -42,9 +42,11 @@ struct 命令 {
 // The commands of the menu bar, in its order.
 std::span<const 命令> 菜单命令();
 
-// The stage buttons in layout order, left to right and then top to bottom: the stages and
-// 平衡施肥.
+// The stage buttons in layout order, 每行按钮数 to a row below the title "技术要点", left to
+// right and then top to bottom: the stages and 平衡施肥. The rows are as many as the buttons
+// need; the width is what a small screen has least of.
 std::span<const 命令> 按钮命令();
+inline constexpr int 每行按钮数 = 7;
 
 // The steps of the commands that show a fixed text: save the form, clear the information
 // area, append the text as body text. A save that fails (throws) ends the command before

@@ -270,15 +270,12 @@ void 主界面::建技术框()
     frame->setObjectName(QStringLiteral("技术"));
     着色(frame, QPalette::Window, 背景色[1], true);
     frame->setStyleSheet(按钮样式);
-    // The buttons stand in two rows below the title, the first row the longer one when they
-    // are odd in number.
     const std::span<const 命令> buttons = 按钮命令();
-    const int perRow = static_cast<int>((buttons.size() + 1) / 2);
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(0);
-    for (int c = 0; c < perRow; ++c) {
+    for (int c = 0; c < 每行按钮数; ++c) {
         grid->setColumnMinimumWidth(c, 30);
         grid->setColumnStretch(c, 600);
     }
@@ -289,7 +286,7 @@ void 主界面::建技术框()
     设字体(title, 基本字体(u"宋体", 28, true));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 10, 0, 10);
-    grid->addWidget(title, 0, 0, 1, perRow);
+    grid->addWidget(title, 0, 0, 1, 每行按钮数);
 
     const QFont buttonFont = 基本字体(u"华文黑体", 18, true);
     for (size_t n = 0; n < buttons.size(); ++n) {
@@ -300,7 +297,7 @@ void 主界面::建技术框()
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, &c] { 执行(c); });
         const int i = static_cast<int>(n);
-        grid->addWidget(button, 1 + i / perRow, i % perRow);
+        grid->addWidget(button, 1 + i / 每行按钮数, i % 每行按钮数);
     }
     static_cast<QVBoxLayout*>(parentWidget()->layout())->addWidget(frame);
 }

@@ -165,18 +165,17 @@ private Q_SLOTS:
         QCOMPARE(texts, expected);
     }
 
-    // The stage buttons in their order in two rows below the title, which spans them: seven
-    // to a row with the fourteen buttons, the first row the longer one where they are odd in
-    // number.
-    void buttons_in_two_rows_below_the_title()
+    // The stage buttons in their order, seven to a row below the title, which spans the rows.
+    void buttons_seven_to_a_row_below_the_title()
     {
         const std::span<const 命令> rows = 按钮命令();
-        const int perRow = static_cast<int>((rows.size() + 1) / 2);
+        const int perRow = 每行按钮数;
+        QCOMPARE(perRow, 7);
         auto* frame = w_.部件<QFrame>(u"技术"_s);
         auto* grid = static_cast<QGridLayout*>(frame->layout());
         QCOMPARE(frame->findChildren<QPushButton*>().size(), qsizetype(rows.size()));
         QCOMPARE(grid->columnCount(), perRow);
-        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->rowCount(), 1 + static_cast<int>((rows.size() + 6) / 7));
         for (size_t i = 0; i < rows.size(); ++i) {
             const QString label = rows[i].标签.toString();
             auto* b = frame->findChild<QPushButton*>(label);
