@@ -164,10 +164,10 @@ void 信息区::告知(const QString& message, quint64 since, 失败时 how)
         附言起点_ = noteStart;
 }
 
-bool 信息区::运行(const QString& handler, const std::function<void()>& body, 失败时 how)
+bool 信息区::运行(const QString& handler, const std::function<void()>& body, 失败时 how, const QString& 操作)
 {
     const quint64 since = 写次数_;
-    return 守护(handler, body, [this, since, how](const QString& message) { 告知(message, since, how); });
+    return 守护(handler, body, [this, since, how](const QString& message) { 告知(message, since, how); }, 操作);
 }
 
 QString 信息区::正文() const

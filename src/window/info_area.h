@@ -42,8 +42,10 @@ public:
     // banner is no command's text: it is replaced).
     void 告知(const QString& message, quint64 since, 失败时 how = 失败时::替换);
     // Runs one handler through the handler guard, its failures told here; false when it
-    // ended with an error.
-    bool 运行(const QString& handler, const std::function<void()>& body, 失败时 how = 失败时::替换);
+    // ended with an error. `操作` names what the user did, where the handler's name does not
+    // say it in the user's words.
+    bool 运行(const QString& handler, const std::function<void()>& body, 失败时 how = 失败时::替换,
+              const QString& 操作 = {});
     // The area's text without a note that 附于其后 added: what a command wrote.
     QString 正文() const;
 

@@ -165,7 +165,9 @@ void 主界面::创建界面元素()
     stack->addWidget(技术内容_, 1);
     stack->addSpacing(2);
     stack->addStretch(0);
-    技术内容_->尺寸改变 = [this](int w) { 运行(QStringLiteral("resize"), [this, w] { resize(w); }); };
+    技术内容_->尺寸改变 = [this](int w) {
+        运行(QStringLiteral("resize"), [this, w] { resize(w); }, QStringLiteral("改变窗口大小"));
+    };
 
 }
 
@@ -173,7 +175,9 @@ void 主界面::还原()
 {
     // Leftovers of cut-short saves are cleared away first; a missing or damaged backup file
     // leaves the start values, and what the start found is kept for the welcome text.
-    守护(QStringLiteral("还原"), [this] { 启动消息_ = 启动还原(*this, back_path_); });
+    守护(
+        QStringLiteral("还原"), [this] { 启动消息_ = 启动还原(*this, back_path_); },
+        [this](const QString& message) { 启动消息_ = message; }, QStringLiteral("恢复上次保存的数据"));
 }
 
 void 主界面::建参数框(QWidget* central)
@@ -372,7 +376,7 @@ void 主界面::执行(const 命令& c)
                                }};
             c.处理(context, c);
         },
-        c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换);
+        c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换, c.标签.toString());
 }
 
 std::optional<推荐结果> 主界面::显示着的推荐() const
@@ -435,9 +439,9 @@ void 主界面::清空() { 技术内容_->清空(); }
 
 void 主界面::追加(const QString& text, 标签 tag) { 技术内容_->追加(text, tag); }
 
-bool 主界面::运行(const QString& handler, const std::function<void()>& body)
+bool 主界面::运行(const QString& handler, const std::function<void()>& body, const QString& 操作)
 {
-    return 技术内容_->运行(handler, body);
+    return 技术内容_->运行(handler, body, 信息区::失败时::替换, 操作);
 }
 
 void 主界面::resize(int w)

@@ -42,8 +42,9 @@ public:
     void 清空() override;
     void 追加(const QString& text, 标签 tag) override;
 
-    // Runs one handler through the handler guard; false when it ended with an error.
-    bool 运行(const QString& handler, const std::function<void()>& body);
+    // Runs one handler through the handler guard; false when it ended with an error. `操作`
+    // names what the user did, for the line the user reads (the handler's name when empty).
+    bool 运行(const QString& handler, const std::function<void()>& body, const QString& 操作 = {});
 
     // The size-change handler of the information area: the fonts of the tags for the text
     // width w, and the banner and welcome text drawn anew while they are what the area

@@ -263,7 +263,7 @@ private Q_SLOTS:
         run();
         const QString shown = area->toPlainText();
         QVERIFY(!shown.contains(横幅()));
-        QCOMPARE(shown.startsWith(u"程序出错"_s), red);
+        QCOMPARE(shown.startsWith(u"操作没有完成："_s), red);
         const double factor = w_.界面()->字体百分比() / 100.0;
         QSet<int> sizes;
         // Maximised, then widths of brackets 1, 8 and 5 (the last not the one of the start).
@@ -308,11 +308,14 @@ private Q_SLOTS:
         QCOMPARE(area->document()->size(), laidOut);
     }
 
+    // An error that nothing expected ends its handler only; the area says which command did
+    // not finish, in the user's words (the error's own text goes to stderr).
     void an_error_ends_only_its_handler()
     {
         w_.界面()->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
         w_.执行(u"导入耕地参数"_s);
-        QTRY_VERIFY(w_.信息().contains(u"InputDataFile"_s));
+        QTRY_VERIFY(w_.信息().contains(u"操作没有完成：执行“导入耕地参数”时出现程序内部错误。"_s));
+        QVERIFY(!w_.信息().contains(u"dialog failed"_s));
         QVERIFY(w_.窗口()->isVisible());
         w_.执行(u"关于"_s);
         QTRY_VERIFY(w_.信息().contains(u"TARVO"_s));
