@@ -73,7 +73,7 @@ QStringList 其中(std::span<const 命令> rows, const QStringList& shipped)
 // A command's context on the in-memory form, with the save given.
 命令上下文 上下文于(内存表单& form, std::function<void()> save)
 {
-    return 命令上下文{{form, std::move(save)}, {}, {}, {}};
+    return 命令上下文{{form, std::move(save)}, {}, {}, {}, {}};
 }
 
 } // namespace
