@@ -1,11 +1,13 @@
 #pragma once
-// The commands of the main window: the five of the menu bar and the fourteen stage buttons,
-// in their order, one row each: the label the user sees, the name of its handler (the
-// operation of the main form that it runs, as diagnostics name it) and the handler. Every
-// handler has one signature and works on a 命令上下文: the form and its save, and what the
-// window lends a command (the open-file dialog, closing the window, keeping what a
-// recommendation recommended for the paper). The window makes a menu entry or a button of
-// each row and runs its handler through the handler guard; a new button is a new row here.
+// The commands of the main window: those of the menu bar and the stage buttons, in their
+// order, one row each: the label the user sees, the name of its handler (the operation of the
+// main form that it runs, as diagnostics name it) and the handler. Every handler has one
+// signature and works on a 命令上下文: the form and its save, and what the window lends a
+// command (the open-file dialog, closing the window, keeping what a recommendation
+// recommended for the paper). The window makes a menu entry or a button of each row and runs
+// its handler through the handler guard, and the help lists the buttons from their rows: a
+// new button or menu command is a new row here, and the tables take their size from their
+// rows.
 
 #include "fertiliser/recommendation.h"
 #include "form/form_port.h"
@@ -34,18 +36,21 @@ struct 命令 {
     QStringView 处理名; // the handler's name
     void (*处理)(命令上下文& context, const 命令& row);
     QStringView 文本;   // the text a stage handler shows; empty for the other commands
+    QStringView 说明;   // a button's line in the help, below its label; empty for the menu
     // The command acts on what the information area shows and writes nothing there when it
     // succeeds (the import, exit): a failure of it follows the area's text instead of
     // replacing it.
     bool 保留信息 = false;
 };
 
-// The menu bar: 导入耕地参数, 恢复到初始值, 帮助, 关于, 退出.
+// The commands of the menu bar, in its order.
 std::span<const 命令> 菜单命令();
 
-// The fourteen stage buttons in layout order, seven to a row: the thirteen stages with
-// 平衡施肥 fifth.
+// The stage buttons in layout order, 每行按钮数 to a row below the title "技术要点", left to
+// right and then top to bottom: the stages and 平衡施肥. The rows are as many as the buttons
+// need; the width is what a small screen has least of.
 std::span<const 命令> 按钮命令();
+inline constexpr int 每行按钮数 = 7;
 
 // The save that the window gives a command's context. A save that fails with a message for
 // the user (告知失败: a read-only or full data folder) does not end the command, which goes
@@ -75,6 +80,10 @@ void 保存并显示(上下文& c, QStringView text);
 
 // The stage handler: saves the form and shows its row's text.
 void 显示阶段(命令上下文& c, const 命令& row);
+
+// The help text: its fixed parts (content/help.h) around section three's list of the buttons,
+// two lines each: "    N、<label>" and "    <说明>".
+const QString& 帮助();
 
 // "帮助": saves the form first, then shows the help text.
 void helptext(上下文& c);

@@ -47,7 +47,7 @@ void 肥料选择(表单& form)
         form.清空();
         form.追加(pH提示.toString(), 标签::tag1);
         form.聚焦(参数::pH);
-        throw 失败("soil pH unreadable");
+        throw 已告知("soil pH unreadable");
     }
     const pH选项& 选 = 按pH(*pH);
     form.设选项(参数::磷肥, 选.磷肥);

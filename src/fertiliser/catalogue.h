@@ -62,8 +62,8 @@ struct pH选项 {
 const pH选项& 按pH(double pH);
 
 // Reads the P and Ca choices, then the soil pH. An unreadable pH shows
-// "请输入土壤pH值！", moves the focus to the pH entry and throws 失败 with lists and choices
-// untouched. Otherwise it sets both choice lists for the pH and replaces a choice that is
+// "请输入土壤pH值！", moves the focus to the pH entry and throws 已告知 with lists and
+// choices untouched. Otherwise it sets both choice lists for the pH and replaces a choice that is
 // not in its list (membership by equal text) by the default.
 void 肥料选择(表单& form);
 

@@ -451,7 +451,7 @@ std::array<double, 4> 养分需要量(上下文& context)
     const auto t = 读数(context.表.值(参数::目标产量));
     if (!t) {
         提示重填(context.表, u"请输入目标产量，必须为不带单位的纯数字！", 参数::目标产量, 显示整数(3750));
-        throw 失败("target yield unreadable");
+        throw 已告知("target yield unreadable");
     }
     std::array<double, 4> 需 {};
     for (size_t i = 0; i < 需.size(); ++i)

@@ -15,9 +15,9 @@
 #include <vector>
 
 // Saves the form, narrows the P and Ca choices by the soil pH (an unreadable pH throws
-// 失败) and gives the N, P, K and Ca demands in kg per hectare for the target yield,
+// 已告知) and gives the N, P, K and Ca demands in kg per hectare for the target yield,
 // rounded to two digits. An unreadable target yield shows its message, sets the field to
-// 3750, moves the focus there and throws 失败.
+// 3750, moves the focus there and throws 已告知.
 std::array<double, 4> 养分需要量(上下文& context);
 
 // Saves the form and gives the fertilising-technique text, which never changes.

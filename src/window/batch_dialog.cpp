@@ -405,10 +405,8 @@ void 批量施肥对话框::开始预览(const QString& input)
         auto review = std::make_shared<批预览>();
         try {
             *review = 预览批表(input);
-        } catch (const std::exception& e) {
-            review->错误 = 意外错误消息(QStringLiteral("读取化验结果表"), QString::fromUtf8(e.what()));
         } catch (...) {
-            review->错误 = 意外错误消息(QStringLiteral("读取化验结果表"), QStringLiteral("未知错误"));
+            review->错误 = 内部错误(QStringLiteral("读取化验结果表"), std::current_exception());
         }
         QMetaObject::invokeMethod(this, [this, input, review] {
             if (预览线程_.joinable())
@@ -631,12 +629,9 @@ void 批量施肥对话框::开始()
         // Nothing may leave the thread: an error ends the run as a failure the dialog shows.
         try {
             result = 施肥建议表(input, output, settings);
-        } catch (const std::exception& e) {
-            result.退出码 = 1;
-            result.消息 = 意外错误消息(QStringLiteral("批量施肥建议"), QString::fromUtf8(e.what()));
         } catch (...) {
             result.退出码 = 1;
-            result.消息 = 意外错误消息(QStringLiteral("批量施肥建议"), QStringLiteral("未知错误"));
+            result.消息 = 内部错误(QStringLiteral("批量施肥建议"), std::current_exception());
         }
         *结果值_ = std::move(result);
         已结束_.store(true, std::memory_order_release);

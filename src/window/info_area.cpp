@@ -197,14 +197,17 @@ void 信息区::告知(const QString& message, quint64 since, 失败时 how)
     追加红字(message);
 }
 
-bool 信息区::运行(const QString& handler, const std::function<void()>& body, 失败时 how)
+bool 信息区::运行(const QString& handler, const std::function<void()>& body, 失败时 how, const QString& 操作)
 {
     const quint64 since = 写次数_;
-    return 守护(handler, body, [this, handler, since, how](const QString& message) {
-        告知(message, since, how);
-        if (how == 失败时::附于其后)
-            附言主_ = handler;
-    });
+    return 守护(
+        handler, body,
+        [this, handler, since, how](const QString& message) {
+            告知(message, since, how);
+            if (how == 失败时::附于其后)
+                附言主_ = handler;
+        },
+        操作);
 }
 
 void 信息区::显示开头()

@@ -45,8 +45,10 @@ public:
     // 附于其后 it is the note after a command's text (附言).
     void 告知(const QString& message, quint64 since, 失败时 how = 失败时::替换);
     // Runs one handler through the handler guard, its failures told here; false when it
-    // ended with an error. A failure under 附于其后 is a note of that handler's.
-    bool 运行(const QString& handler, const std::function<void()>& body, 失败时 how = 失败时::替换);
+    // ended with an error. A failure under 附于其后 is a note of that handler's. `操作` names
+    // what the user did, where the handler's name does not say it in the user's words.
+    bool 运行(const QString& handler, const std::function<void()>& body, 失败时 how = 失败时::替换,
+              const QString& 操作 = {});
 
     // The note after a command's text: one at a time, after an empty line, taking the place
     // of an earlier note, in the body font, red for a failure, blue for a notice; `owner`

@@ -168,7 +168,9 @@ void 主界面::创建界面元素()
     stack->addWidget(技术内容_, 1);
     stack->addSpacing(2);
     stack->addStretch(0);
-    技术内容_->尺寸改变 = [this](int w) { 运行(QStringLiteral("resize"), [this, w] { resize(w); }); };
+    技术内容_->尺寸改变 = [this](int w) {
+        运行(QStringLiteral("resize"), [this, w] { resize(w); }, QStringLiteral("改变窗口大小"));
+    };
 
 }
 
@@ -176,12 +178,15 @@ void 主界面::还原(const std::function<QStringList()>& 其他数据文件夹
 {
     // Leftovers of cut-short saves are cleared away first; a missing or damaged backup file
     // leaves the start values, and what the start found is kept for the welcome text.
-    守护(QStringLiteral("还原"), [&] {
-        if (const QString failed = 启动还原(*this, back_path_); !failed.isEmpty())
-            加启动消息(failed, 启动消息种类::警示);
-        else if (const QString found = 还原早先备份(*this, back_path_, 其他数据文件夹); !found.isEmpty())
-            加启动消息(found, 启动消息种类::提示);
-    });
+    守护(
+        QStringLiteral("还原"),
+        [&] {
+            if (const QString failed = 启动还原(*this, back_path_); !failed.isEmpty())
+                加启动消息(failed, 启动消息种类::警示);
+            else if (const QString found = 还原早先备份(*this, back_path_, 其他数据文件夹); !found.isEmpty())
+                加启动消息(found, 启动消息种类::提示);
+        },
+        [this](const QString& message) { 加启动消息(message, 启动消息种类::警示); }, QStringLiteral("恢复上次保存的数据"));
 }
 
 void 主界面::加启动消息(const QString& text, 启动消息种类 kind) { 启动消息_.emplace_back(text, kind); }
@@ -288,11 +293,12 @@ void 主界面::建技术框()
     frame->setObjectName(QStringLiteral("技术"));
     着色(frame, QPalette::Window, 背景色[1], true);
     frame->setStyleSheet(按钮样式);
+    const std::span<const 命令> buttons = 按钮命令();
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(0);
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < 每行按钮数; ++c) {
         grid->setColumnMinimumWidth(c, 30);
         grid->setColumnStretch(c, 600);
     }
@@ -303,10 +309,9 @@ void 主界面::建技术框()
     设字体(title, 基本字体(u"宋体", 28, true));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 10, 0, 10);
-    grid->addWidget(title, 0, 0, 1, 7);
+    grid->addWidget(title, 0, 0, 1, 每行按钮数);
 
     const QFont buttonFont = 基本字体(u"华文黑体", 18, true);
-    const std::span<const 命令> buttons = 按钮命令();
     for (size_t n = 0; n < buttons.size(); ++n) {
         const 命令& c = buttons[n];
         auto* button = new QPushButton(c.标签.toString(), frame);
@@ -315,7 +320,7 @@ void 主界面::建技术框()
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, &c] { 执行(c); });
         const int i = static_cast<int>(n);
-        grid->addWidget(button, 1 + i / 7, i % 7);
+        grid->addWidget(button, 1 + i / 每行按钮数, i % 每行按钮数);
     }
     static_cast<QVBoxLayout*>(parentWidget()->layout())->addWidget(frame);
 }
@@ -396,7 +401,7 @@ void 主界面::执行(const 命令& c)
                                [this, &c](const QString& notice) { 已导入(c.处理名.toString(), notice); }};
             c.处理(context, c);
         },
-        c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换);
+        c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换, c.标签.toString());
     if (done && 显示固定文本(c)) {
         文本名_ = c.标签.toString();
         文本名写次数_ = 技术内容_->正文写次数();
@@ -489,9 +494,9 @@ void 主界面::清空() { 技术内容_->清空(); }
 
 void 主界面::追加(const QString& text, 标签 tag) { 技术内容_->追加(text, tag); }
 
-bool 主界面::运行(const QString& handler, const std::function<void()>& body)
+bool 主界面::运行(const QString& handler, const std::function<void()>& body, const QString& 操作)
 {
-    return 技术内容_->运行(handler, body);
+    return 技术内容_->运行(handler, body, 信息区::失败时::替换, 操作);
 }
 
 void 主界面::resize(int w)

@@ -1,6 +1,6 @@
 #pragma once
 // The main form 主界面: builds every widget of the main window, implements the form port
-// over them and binds the menu commands, the fourteen stage buttons and the size change
+// over them and binds the menu commands, the stage buttons and the size change
 // of the information area to the program's handlers, each through the handler guard.
 // A menu command runs once its menu has finished: queued, never inside the menu's
 // activation, so that a dialog's event loop cannot delete a menu under the command.
@@ -50,8 +50,9 @@ public:
     void 清空() override;
     void 追加(const QString& text, 标签 tag) override;
 
-    // Runs one handler through the handler guard; false when it ended with an error.
-    bool 运行(const QString& handler, const std::function<void()>& body);
+    // Runs one handler through the handler guard; false when it ended with an error. `操作`
+    // names what the user did, for the line the user reads (the handler's name when empty).
+    bool 运行(const QString& handler, const std::function<void()>& body, const QString& 操作 = {});
 
     // The size-change handler of the information area: the fonts of the tags for the text
     // width w, and the banner and welcome text drawn anew while they are what the area

@@ -45,11 +45,29 @@ bool 可用字符(char32_t c)
     return std::u32string_view(U" \n%/.，、。；：（）～㎏㎝㎡℃").find(c) != std::u32string_view::npos;
 }
 
-const 命令* 按标签(const QString& label)
+const 命令* 按标签(std::span<const 命令> rows, const QString& label)
 {
-    const std::span<const 命令> rows = 按钮命令();
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const 命令& c) { return c.标签 == label; });
     return it == rows.end() ? nullptr : &*it;
+}
+
+const 命令* 按标签(const QString& label) { return 按标签(按钮命令(), label); }
+
+const 技术主题* 按名称(const QString& name)
+{
+    const auto it = std::find_if(技术主题表.begin(), 技术主题表.end(), [&](const 技术主题& t) { return t.名称 == name; });
+    return it == 技术主题表.end() ? nullptr : &*it;
+}
+
+// The labels of rows in their order, of those that `shipped` names: the commands that the
+// program has are there and in this order, whatever rows are added between them.
+QStringList 其中(std::span<const 命令> rows, const QStringList& shipped)
+{
+    QStringList labels;
+    for (const 命令& c : rows)
+        if (shipped.contains(c.标签.toString()))
+            labels << c.标签.toString();
+    return labels;
 }
 
 // A command's context on the in-memory form, with the save given.
@@ -63,6 +81,7 @@ const 命令* 按标签(const QString& label)
 class TopicsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The buttons in their order, and which of them show a stage text.
     void buttons()
     {
         const QStringList expected = {
@@ -70,10 +89,7 @@ private Q_SLOTS:
             u"平衡施肥"_s, u"水分管理"_s, u"化学除草"_s, u"生长调控"_s, u"病虫防控"_s,
             u"及时收获"_s, u"科学干燥"_s, u"质量检测"_s, u"加工包装"_s, u"安全存放"_s,
         };
-        QStringList labels;
-        for (const 命令& c : 按钮命令())
-            labels << c.标签.toString();
-        QCOMPARE(labels, expected);
+        QCOMPARE(其中(按钮命令(), expected), expected);
 
         // Every button but 平衡施肥 is a stage that shows its text; the texts stand in the
         // order of the buttons and each is shown by one.
@@ -93,24 +109,23 @@ private Q_SLOTS:
     // leave the information area as it is; the help and About show fixed texts.
     void menu()
     {
-        QStringList labels, names, keep, fixed;
-        for (const 命令& c : 菜单命令()) {
-            labels << c.标签.toString();
-            names << c.处理名.toString();
-            if (c.保留信息)
-                keep << c.标签.toString();
-            if (显示固定文本(c))
-                fixed << c.标签.toString();
+        const QStringList labels {u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s};
+        const QStringList names {u"InputDataFile"_s, u"恢复"_s, u"helptext"_s, u"about"_s, u"退出"_s};
+        const QStringList keep {u"导入耕地参数"_s, u"退出"_s};
+        QCOMPARE(其中(菜单命令(), labels), labels);
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const 命令* row = 按标签(菜单命令(), labels[i]);
+            QCOMPARE(row->处理名.toString(), names[i]);
+            QCOMPARE(row->保留信息, keep.contains(labels[i]));
+            QVERIFY(row->文本.isEmpty() && row->说明.isEmpty());
+            QCOMPARE(显示固定文本(*row), labels[i] == u"帮助"_s || labels[i] == u"关于"_s);
         }
-        QCOMPARE(fixed, (QStringList {u"帮助"_s, u"关于"_s}));
-        QCOMPARE(labels, (QStringList {u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s}));
-        QCOMPARE(names, (QStringList {u"InputDataFile"_s, u"恢复"_s, u"helptext"_s, u"about"_s, u"退出"_s}));
-        QCOMPARE(keep, (QStringList {u"导入耕地参数"_s, u"退出"_s}));
         int closed = 0;
         内存表单 form;
         命令上下文 c = 上下文于(form, [] {});
         c.关闭窗口 = [&] { ++closed; };
-        菜单命令()[4].处理(c, 菜单命令()[4]);
+        const 命令* exit = 按标签(菜单命令(), u"退出"_s);
+        exit->处理(c, *exit);
         QCOMPARE(closed, 1);
     }
 
@@ -180,7 +195,8 @@ private Q_SLOTS:
         const 命令* row = 按标签(label);
         QVERIFY(row);
         QCOMPARE(row->处理名.toString(), handlerName);
-        QCOMPARE(row->文本, 主题(textName).文本);
+        QVERIFY(按名称(textName));
+        QCOMPARE(row->文本, 按名称(textName)->文本);
         QVERIFY(!row->保留信息);
 
         // The handler saves while the area still shows what it showed, then replaces it.

@@ -151,7 +151,7 @@ private Q_SLOTS:
         form.设值(参数::pH, ph);
         form.设值(参数::钙肥, u"特级过磷酸钙"_s);
         form.追加(u"earlier text"_s, 标签::tag2);
-        QVERIFY_THROWS_EXCEPTION(失败, 肥料选择(form));
+        QVERIFY_THROWS_EXCEPTION(已告知, 肥料选择(form)); // the message is shown: the guard adds nothing
         QCOMPARE(form.片段().size(), size_t(1));
         QCOMPARE(form.片段().front().first, u"请输入土壤pH值！"_s);
         QCOMPARE(form.片段().front().second, 标签::tag1);

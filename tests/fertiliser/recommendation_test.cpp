@@ -588,7 +588,7 @@ private Q_SLOTS:
         QFETCH(bool, throws);
         推荐运行 run(fields);
         if (throws)
-            QVERIFY_THROWS_EXCEPTION(失败, run.运行());
+            QVERIFY_THROWS_EXCEPTION(已告知, run.运行()); // told: the guard adds nothing
         else
             run.运行();
         QCOMPARE(run.表.片段().size(), size_t(1));

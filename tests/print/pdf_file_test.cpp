@@ -1,3 +1,4 @@
+#include "commands/commands.h"
 #include "content/help.h"
 #include "content/topics.h"
 #include "fertiliser/recommendation.h"
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QTest::addColumn<打印稿>("document");
         for (const 技术主题& t : 技术主题表)
             QTest::newRow(qPrintable(t.名称.toString())) << 文本稿(t.文本.toString(), 全项);
-        QTest::newRow("帮助") << 文本稿(帮助.toString());
+        QTest::newRow("帮助") << 文本稿(帮助());
         QTest::newRow("关于") << 文本稿(abouttext());
         QTest::newRow("一行消息") << 文本稿(u"请输入土壤pH值！"_s, 全项);
         QTest::newRow("推荐：初始值") << 推荐稿({});
@@ -158,7 +159,7 @@ private Q_SLOTS:
         // More than a page even when set tight: the later page begins with the plot.
         QTest::newRow("推荐，两页") << [] {
             打印稿 d = 推荐稿(全项);
-            d.正文 += 帮助.toString().split(u'\n');
+            d.正文 += 帮助().split(u'\n');
             return d;
         }();
     }
@@ -176,7 +177,7 @@ private Q_SLOTS:
         first.样品 = u"样品编号：S-001"_s;
         打印稿 long1 = 推荐稿({});
         long1.样品 = u"样品编号：S-002"_s;
-        long1.正文 += 帮助.toString().split(u'\n');
+        long1.正文 += 帮助().split(u'\n');
         打印稿 long2 = long1;
         long2.正文.removeLast();
         核对文件({first, long1, long2}, dir_);

@@ -1,4 +1,4 @@
-#include "content/help.h"
+#include "commands/commands.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "print/document.h"
@@ -98,8 +98,8 @@ private Q_SLOTS:
                                   << u"地块：南宁"_s << u"纬度：23°9′N"_s << 0 << QString() << QString();
         // The program's long texts, whatever their length: every line up to the last that
         // holds a character (the report ends with a line of its indent alone).
-        const QStringList help = 有字的行(帮助.toString());
-        QTest::newRow("长帮助文本") << 字段值{} << 帮助.toString() << QString() << QString()
+        const QStringList help = 有字的行(帮助());
+        QTest::newRow("长帮助文本") << 字段值{} << 帮助() << QString() << QString()
                                     << static_cast<int>(help.size()) << u"一、主要功能"_s << help.last();
         const QStringList report = 有字的行(推荐报告());
         QTest::newRow("推荐报告") << 字段值{} << 推荐报告() << QString() << QString()
@@ -359,7 +359,7 @@ private Q_SLOTS:
             QCOMPARE(d.平衡->养分[k].标注, run.d.平衡->养分[k].标注);
         QCOMPARE(d.正文, run.d.正文);
         // Any other text goes with the form as it is, without that line.
-        const 打印稿 text = 打印稿之(now, 帮助.toString(), QDate(2026, 5, 1));
+        const 打印稿 text = 打印稿之(now, 帮助(), QDate(2026, 5, 1));
         QCOMPARE(text.改动, QString());
         QCOMPARE(text.表格[0][0].值, now.值(参数::速效氮));
     }

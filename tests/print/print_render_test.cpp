@@ -1,7 +1,7 @@
 // The document on A4 pages in a PDF file, without a window: what pdftotext reads back is the
 // document (title, date, location, the table's rows, the area's text across page breaks,
 // footers that count the pages), and the fonts are embedded as subsets.
-#include "content/help.h"
+#include "commands/commands.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
 #include "print/document.h"
@@ -33,8 +33,8 @@ private Q_SLOTS:
         QTest::newRow("位置空，信息区空") << QString() << false << false << 1;
         QTest::newRow("全部字段，推荐报告") << QString() << true << true << 1;
         QTest::newRow("位置空，推荐报告") << QString() << false << true << 1;
-        QTest::newRow("帮助文本，两页") << 帮助.toString() << false << false << 2;
-        QTest::newRow("帮助文本三遍") << (帮助.toString() + 帮助.toString() + 帮助.toString()) << true << false << 0;
+        QTest::newRow("帮助文本，两页") << 帮助() << false << false << 2;
+        QTest::newRow("帮助文本三遍") << (帮助() + 帮助() + 帮助()) << true << false << 0;
     }
     void pdf_holds_the_document()
     {

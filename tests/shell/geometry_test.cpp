@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -191,27 +194,76 @@ private Q_SLOTS:
                     }
     }
 
-    void guard_ends_the_handler_with_one_line()
+    // An error that escapes a handler ends it there with one line on stderr; what the user
+    // reads of it: the words of a 告知失败, nothing more after 已告知 (told already), and for
+    // any other error that the operation did not finish, named as the user knows it, never
+    // the error's own (English) text.
+    void guard_ends_the_handler_data()
     {
-        bool ran_after = false;
-        bool ok = true;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("told"); // empty: nothing
+        QTest::addColumn<QString>("line"); // on stderr, empty: none
+        const QString 内部 = u"操作没有完成：执行“导入耕地参数”时出现程序内部错误。"_s;
+        QTest::newRow("finished") << 0 << QString() << QString();
+        QTest::newRow("告知失败") << 1 << u"保存失败：备份文件不能写入。"_s << u"TARVO: InputDataFile: 保存失败：备份文件不能写入。"_s;
+        QTest::newRow("已告知") << 2 << QString() << u"TARVO: InputDataFile: soil pH unreadable"_s;
+        QTest::newRow("plain 失败") << 3 << 内部 << u"TARVO: InputDataFile: content 0 as divisor"_s;
+        QTest::newRow("std::exception") << 4 << 内部 << u"TARVO: InputDataFile: dialog failed"_s;
+        QTest::newRow("out of memory") << 5 << u"操作没有完成：执行“导入耕地参数”时内存不足。"_s
+                                       << u"TARVO: InputDataFile: std::bad_alloc"_s;
+        QTest::newRow("not an exception class") << 6 << 内部 << u"TARVO: InputDataFile: unknown error"_s;
+    }
+    void guard_ends_the_handler()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, told);
+        QFETCH(QString, line);
+        const auto 抛出 = [kind] {
+            switch (kind) {
+            case 1: throw 告知失败(u"保存失败：备份文件不能写入。"_s);
+            case 2: throw 已告知("soil pH unreadable");
+            case 3: throw 失败("content 0 as divisor");
+            case 4: throw std::runtime_error("dialog failed");
+            case 5: throw std::bad_alloc();
+            case 6: throw 42;
+            default: break;
+            }
+        };
+        bool ranAfter = false;
+        bool ok = false;
+        QStringList messages;
         const QByteArray err = 捕获标准错误([&] {
-            ok = 守护(u"平衡施肥"_s, [&] {
-                throw 失败("no backup file");
-                ran_after = true; // never reached
-            });
+            ok = 守护(u"InputDataFile"_s, [&] { 抛出(); ranAfter = true; },
+                      [&](const QString& m) { messages << m; }, u"导入耕地参数"_s);
         });
-        QVERIFY(!ok);
-        QVERIFY(!ran_after);
-        QCOMPARE(QString::fromUtf8(err), u"TARVO: 平衡施肥: no backup file\n"_s);
+        QCOMPARE(ok, kind == 0);
+        QCOMPARE(ranAfter, kind == 0);
+        QCOMPARE(messages, told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(QString::fromUtf8(err), line.isEmpty() ? QString() : line + u'\n');
 
-        const QByteArray quiet = 捕获标准错误([&] { ok = 守护(u"about"_s, [] {}); });
-        QVERIFY(ok);
-        QVERIFY(quiet.isEmpty());
+        // A worker thread, where no guard is, says the same of an error that nothing expected.
+        if (kind >= 3) {
+            std::exception_ptr error;
+            try {
+                抛出();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            QString said;
+            const QByteArray again = 捕获标准错误([&] { said = 内部错误(u"InputDataFile"_s, error, u"导入耕地参数"_s); });
+            QCOMPARE(said, told);
+            QCOMPARE(again, err);
+        }
+    }
 
-        const QByteArray other = 捕获标准错误([&] { ok = 守护(u"resize"_s, [] { throw 42; }); });
-        QVERIFY(!ok);
-        QCOMPARE(other, QByteArray("TARVO: resize: unknown error\n"));
+    // Without the words of the user's action, the line names the handler.
+    void guard_names_the_handler_without_an_action()
+    {
+        QStringList messages;
+        捕获标准错误([&] {
+            守护(u"打印"_s, [] { throw 失败("no page"); }, [&](const QString& m) { messages << m; });
+        });
+        QCOMPARE(messages, QStringList{u"操作没有完成：执行“打印”时出现程序内部错误。"_s});
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -159,38 +160,46 @@ private Q_SLOTS:
         }
     }
 
-    void menu_bar_has_five_commands()
+    // The menu bar holds the menu's commands in their order, each directly on the bar.
+    void menu_bar_holds_the_menu_commands()
     {
-        QStringList texts;
+        QStringList texts, expected;
         for (QAction* a : w_.窗口()->menuBar()->actions()) {
             QVERIFY(!a->menu());
             texts << a->text();
         }
-        QCOMPARE(texts, (QStringList{u"导入耕地参数"_s, u"恢复到初始值"_s, u"帮助"_s, u"关于"_s, u"退出"_s}));
+        for (const 命令& c : 菜单命令())
+            expected << c.标签.toString();
+        QCOMPARE(texts, expected);
     }
 
-    void fourteen_buttons_seven_to_a_row()
+    // The stage buttons in their order, seven to a row below the title, which spans the rows.
+    void buttons_seven_to_a_row_below_the_title()
     {
-        const QStringList labels{u"耕地选择"_s, u"品种和种子选择"_s, u"地膜覆盖"_s, u"种植密度和方式"_s,
-                                 u"平衡施肥"_s, u"水分管理"_s,      u"化学除草"_s, u"生长调控"_s,
-                                 u"病虫防控"_s, u"及时收获"_s,      u"科学干燥"_s, u"质量检测"_s,
-                                 u"加工包装"_s, u"安全存放"_s};
+        const std::span<const 命令> rows = 按钮命令();
+        const int perRow = 每行按钮数;
+        QCOMPARE(perRow, 7);
         auto* frame = w_.部件<QFrame>(u"技术"_s);
         auto* grid = static_cast<QGridLayout*>(frame->layout());
-        const auto buttons = frame->findChildren<QPushButton*>();
-        QCOMPARE(buttons.size(), 14);
-        for (int i = 0; i < labels.size(); ++i) {
-            auto* b = frame->findChild<QPushButton*>(labels[i]);
-            QVERIFY2(b, qPrintable(labels[i]));
-            QCOMPARE(b->text(), labels[i]);
+        QCOMPARE(frame->findChildren<QPushButton*>().size(), qsizetype(rows.size()));
+        QCOMPARE(grid->columnCount(), perRow);
+        QCOMPARE(grid->rowCount(), 1 + static_cast<int>((rows.size() + 6) / 7));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QString label = rows[i].标签.toString();
+            auto* b = frame->findChild<QPushButton*>(label);
+            QVERIFY2(b, qPrintable(label));
+            QCOMPARE(b->text(), label);
             int row = 0, col = 0, rs = 0, cs = 0;
             grid->getItemPosition(grid->indexOf(b), &row, &col, &rs, &cs);
-            QCOMPARE(row, 1 + i / 7);
-            QCOMPARE(col, i % 7);
+            QCOMPARE(row, 1 + static_cast<int>(i) / perRow);
+            QCOMPARE(col, static_cast<int>(i) % perRow);
         }
         QLabel* title = w_.部件<QLabel>(u"技术标签1"_s);
         QVERIFY(frame->isAncestorOf(title));
         QCOMPARE(title->text(), u"技术要点"_s);
+        int row = -1, col = -1, rs = 0, cs = 0;
+        grid->getItemPosition(grid->indexOf(title), &row, &col, &rs, &cs);
+        QCOMPARE(QList<int>({row, col, rs, cs}), QList<int>({0, 0, 1, perRow}));
     }
 
     void first_size_change_draws_the_banner()
@@ -262,7 +271,7 @@ private Q_SLOTS:
         run();
         const QString shown = area->toPlainText();
         QVERIFY(!shown.contains(横幅()));
-        QCOMPARE(shown.startsWith(u"程序出错"_s), red);
+        QCOMPARE(shown.startsWith(u"操作没有完成："_s), red);
         const double factor = w_.界面()->字体百分比() / 100.0;
         QSet<int> sizes;
         // Maximised, then widths of brackets 1, 8 and 5 (the last not the one of the start).
@@ -307,11 +316,14 @@ private Q_SLOTS:
         QCOMPARE(area->document()->size(), laidOut);
     }
 
+    // An error that nothing expected ends its handler only; the area says which command did
+    // not finish, in the user's words (the error's own text goes to stderr).
     void an_error_ends_only_its_handler()
     {
         w_.界面()->选择文件 = [](const QString&, const QString&) -> QString { throw std::runtime_error("dialog failed"); };
         w_.执行(u"导入耕地参数"_s);
-        QTRY_VERIFY(w_.信息().contains(u"InputDataFile"_s));
+        QTRY_VERIFY(w_.信息().contains(u"操作没有完成：执行“导入耕地参数”时出现程序内部错误。"_s));
+        QVERIFY(!w_.信息().contains(u"dialog failed"_s));
         QVERIFY(w_.窗口()->isVisible());
         w_.执行(u"关于"_s);
         QTRY_VERIFY(w_.信息().contains(u"TARVO"_s));

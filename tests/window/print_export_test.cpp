@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(actions[2]->text(), u"批量施肥建议…"_s);
         QVERIFY(actions[3]->isSeparator());
         QVERIFY(menu->findChild<QAction*>(u"select-all"_s) || actions.size() > 7);
-        QCOMPARE(w_.窗口()->menuBar()->actions().size(), 5);
+        QCOMPARE(w_.窗口()->menuBar()->actions().size(), qsizetype(菜单命令().size()));
         w_.关闭菜单();
     }
 
@@ -536,7 +536,7 @@ private Q_SLOTS:
         QCOMPARE(w_.界面()->技术内容()->toPlainText(), shown);
         QCOMPARE(w_.表单值(), values);
         QVERIFY(!QFileInfo::exists(备份文件路径(w_.数据文件夹())));
-        QCOMPARE(w_.窗口()->menuBar()->actions().size(), 5);
+        QCOMPARE(w_.窗口()->menuBar()->actions().size(), qsizetype(菜单命令().size()));
 
         const QString pdftotext = PDF工具(u"pdftotext"_s);
         if (pdftotext.isEmpty())

@@ -1,3 +1,4 @@
+#include "commands/commands.h"
 #include "shell/geometry.h"
 #include "support/child_process.h"
 #include "support/test_main.h"
@@ -217,7 +218,7 @@ private Q_SLOTS:
         }
         QCOMPARE(fields, 35);
         QCOMPARE(labels, 36);
-        QCOMPARE(buttons, 14);
+        QCOMPARE(buttons, static_cast<int>(按钮命令().size()));
 
         // The body font of the information area is the bracket's at the window's font factor.
         QCOMPARE(area[u"bodyPoints"_s].toDouble(), area[u"bracketBodyPoints"_s].toInt() * percent / 100.0);
