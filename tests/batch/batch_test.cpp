@@ -1096,7 +1096,9 @@ private Q_SLOTS:
     }
 
     // A cancel stops the run: exit code 3, nothing written, the old output as it was, no
-    // temporary file.
+    // temporary file. The sheet has more plots than the run keeps under way (four batches
+    // of 64 per worker, at most eight workers), so that the reading waits for the first
+    // results and sees the cancel before its last row, however fast it reads.
     void cancel_data()
     {
         QTest::addColumn<int>("after");
@@ -1107,7 +1109,8 @@ private Q_SLOTS:
     {
         QFETCH(int, after);
         QRandomGenerator rng(5);
-        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), 300).行);
+        constexpr int plots = 3000;
+        const QString input = 写簿(newPath(u"in"_s), 随机表(rng, 表单列名(), plots).行);
         const QString old = newPath(u"old"_s);
         {
             QFile f(old);
@@ -1126,7 +1129,7 @@ private Q_SLOTS:
         const 批处理结果 result = 施肥建议表(input, old, settings);
         QCOMPARE(result.退出码, 3);
         QVERIFY(result.消息.contains(u"已取消"_s));
-        QVERIFY(seen < 300);
+        QVERIFY(seen < plots);
         QCOMPARE(文件内容(old), QByteArray("the old output"));
         QCOMPARE(临时文件(dir.path()), QStringList());
     }
