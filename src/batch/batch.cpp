@@ -81,16 +81,12 @@ QString 列称(size_t column, const QString& heading)
                              : QStringLiteral("%1 列“%2”").arg(列字母(column), heading);
 }
 
-constexpr int 首个土壤项 = 10; // items 10 to 27 are the eighteen soil values
-constexpr int 土壤项数 = 导入项数 - 首个土壤项;
-
 // Whether a heading would be read for a field, were it anywhere but in column A.
 bool 是认得的列名(const QString& heading)
 {
+    if (含导入名(格::文字(heading)))
+        return true;
     const QString text = 去空白(heading);
-    for (const QString& name : 参数名())
-        if (heading.contains(name))
-            return true;
     for (参数 field : 输入项)
         if (是输入列名(field, text))
             return true;
@@ -269,6 +265,15 @@ QString 公式警告(long long cells, long long plots, const QString& first)
         .arg(first);
 }
 
+// An .xls workbook keeps no formula text: its formula cells read as their last result.
+QString 公式结果警告(long long cells, long long plots, const QString& first)
+{
+    return QStringLiteral("%1有 %2 个要读入的单元格是公式（如 %3）：.xls 工作簿不存公式文本，按公式最后算出的结果读入。")
+        .arg(plots > 0 ? QStringLiteral("前 %1 个地块中").arg(plots) : QStringLiteral("表中"))
+        .arg(cells)
+        .arg(first);
+}
+
 // The headings of the kept columns in the output. One that a later import would read for a
 // field (a heading of the 35 fields' columns, or a typed field's caption: a second column
 // of one name, of which the run read the right-hand one) gets "（未读入）", so that the
@@ -304,18 +309,30 @@ QStringList 首行说明(const 批表头& header)
     return out;
 }
 
-// Counts the cells of a row that the run reads and that hold a formula.
+// Counts the cells of a row that the run reads and that hold a formula: its text (.xlsx) or
+// its last result (.xls).
 struct 公式计数 {
-    long long 个数 = 0;
-    QString 首个;
+    long long 个数 = 0, 结果个数 = 0;
+    QString 首个, 首个结果;
 
     void 查(const 批表头& header, int rowNumber, const std::vector<格>& cells)
     {
-        for (const 列用处& u : header.用处())
-            if (u.用 == 列用处::种::字段 && u.列 < cells.size() && cells[u.列].类() == 格类::公式) {
-                if (个数++ == 0)
-                    首个 = 列字母(u.列) + QString::number(rowNumber);
-            }
+        for (const 列用处& u : header.用处()) {
+            if (u.用 != 列用处::种::字段 || u.列 >= cells.size())
+                continue;
+            const 格& cell = cells[u.列];
+            if (cell.类() == 格类::公式 && 个数++ == 0)
+                首个 = 列字母(u.列) + QString::number(rowNumber);
+            if (cell.是式果() && 结果个数++ == 0)
+                首个结果 = 列字母(u.列) + QString::number(rowNumber);
+        }
+    }
+    void 警告(QStringList& out, long long plots) const
+    {
+        if (个数 > 0)
+            out.append(公式警告(个数, plots, 首个));
+        if (结果个数 > 0)
+            out.append(公式结果警告(结果个数, plots, 首个结果));
     }
 };
 
@@ -372,8 +389,7 @@ struct 公式计数 {
     out.列 = header->用处();
     out.土壤名数 = header->土壤名数();
     out.警告 = 首行警告(*header);
-    if (formulas.个数 > 0)
-        out.警告.append(公式警告(formulas.个数, 读完 ? 0 : plots, formulas.首个));
+    formulas.警告(out.警告, 读完 ? 0 : plots);
     QStringList kept;
     for (const 列用处& u : out.列)
         if (u.用 == 列用处::种::保留)
@@ -490,7 +506,6 @@ namespace {
                                    .arg(QDir::toNativeSeparators(output)));
     out.地块数 = done;
     out.缺值地块数 = missing;
-    if (formulas.个数 > 0)
-        out.警告.append(公式警告(formulas.个数, 0, formulas.首个));
+    formulas.警告(out.警告, 0);
     return out;
 }

@@ -122,7 +122,7 @@ struct 批处理结果 {
     QString 消息;
     long long 地块数 = 0;
     long long 缺值地块数 = 0; // plots whose run wrote no report or that lack one of the eighteen soil values
-    QStringList 警告;         // after a run: what the user should know of it (formula cells read as their text)
+    QStringList 警告;         // after a run: what the user should know of it (formula cells read as their text, or from .xls as their last result)
 };
 
 // Called after every row: the plots done and the rows the sheet claims to hold below
@@ -151,7 +151,7 @@ struct 批设置 {
     qint64 部件上限 = 批部件上限; // tests lower it
 };
 
-// Reads the active sheet of input row by row and writes the recommendations to output:
+// Reads the active sheet of input (.xlsx, .xls or .csv) row by row and writes the recommendations to output:
 // sheets 施肥建议 (a row per plot: column A of the input, the 35 fields after the run, the
 // report, then the input's other columns), 用量 (a row per plot and product with a
 // per-hectare figure) and 汇总 (per product and unit, the total and the number of plots).

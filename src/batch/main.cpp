@@ -1,5 +1,6 @@
 // tarvo-batch: the recommendation for every plot of a sheet, from the command line.
 #include "batch/batch.h"
+#include "batch/cells.h"
 #include "batch/cards.h"
 #include "print/console_app.h"
 #include "print/print_render.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString 用法 = QStringLiteral("用法：tarvo-batch [--pdf 卡片.pdf] 输入.xlsx 输出.xlsx");
+const QString 用法 = QStringLiteral("用法：tarvo-batch [--pdf 卡片.pdf] 输入表 输出.xlsx；tarvo-batch --cells 表格文件");
 
 // A Windows console gets the text as UTF-16, whatever its code page; a file or a pipe UTF-8.
 void 写(std::FILE* to, const QString& text) { 写到控制台(to, text); }
@@ -47,7 +48,9 @@ QString 帮助()
     return 用法 + QStringLiteral(
                     "\n\n"
                     "为表中每个地块计算平衡施肥建议，写成一张新表。\n"
-                    "输入：工作簿的活动工作表，第 1 行为列名，以下每行一个地块，空行跳过。\n"
+                    "输入：.xlsx、.xls（Excel 97-2003、Excel 5.0/95）或 .csv 表格（UTF-8 或 GB18030/GBK，\n"
+                    "  逗号、制表符或分号分隔），按文件内容而非扩展名识别；工作簿取活动工作表。\n"
+                    "  第 1 行为列名，以下每行一个地块，空行跳过。\n"
                     "  列名含 省、市、区(县)、镇(乡)、村、屯、地块、经度、纬度、海拔、氮、磷、钾、钙、镁、硫、\n"
                     "  硼、钼、铁、锌、铜、钴、锰、氯、有机质、pH、土壤容重、耕层厚度 的列，按导入耕地参数的规则读入；\n"
                     "  列名恰为 面积(公顷)、目标产量(㎏/h㎡)（或 目标产量）、氮肥、磷肥、钾肥、钙肥、微肥 的列，\n"
@@ -66,6 +69,10 @@ QString 帮助()
                     "  --pdf 卡片.pdf  另写一个 PDF 文件，每个地块一张施肥建议卡（地块、土壤养分表、施肥建议），\n"
                     "                  每张卡从新的一页开始，页脚按整个文件计页；写不成时退出码为 1，\n"
                     "                  输出文件与原有的卡片文件都不变\n"
+                    "  --cells 表格文件  按程序读到的样子列出表格已用区域的单元格：每行一行，单元格以制表符分隔，\n"
+                    "                  文本中的制表符、换行和反斜杠写作 \\t、\\n、\\\\，数字为能读回原值的最短写法，\n"
+                    "                  日期为 ISO 文本，公式单元格为导入所取的内容（.xlsx 为公式文本，.xls 为最后的计算结果）；\n"
+                    "                  读不了时退出码为 2\n"
                     "  --help          显示本说明\n"
                     "  --version       显示版本\n");
 }
@@ -130,6 +137,27 @@ int main(int argc, char** argv)
     args.removeFirst();
     if (args == QStringList{QStringLiteral("--help")}) {
         写(stdout, 帮助());
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == u"--cells") {
+        QString pending;
+        try {
+            列出单元格(
+                args[1],
+                [&](const QString& line) {
+                    pending += line;
+                    if (pending.size() >= 32768) {
+                        写(stdout, pending);
+                        pending.clear();
+                    }
+                },
+                批部件上限);
+        } catch (const std::exception& e) {
+            写(stdout, pending);
+            消息(读表失败说明(args[1], e, 批部件上限));
+            return 2;
+        }
+        写(stdout, pending);
         return 0;
     }
     if (args == QStringList{QStringLiteral("--version")}) {

@@ -26,7 +26,12 @@ void about(表单& form)
 
 namespace {
 
-void 导入命令(命令上下文& c, const 命令&) { InputDataFile(c.表, c.选择文件); }
+void 导入命令(命令上下文& c, const 命令&)
+{
+    const 导入结果 result = InputDataFile(c.表, c.选择文件);
+    if (result.已导入 && c.已导入)
+        c.已导入(result.提示);
+}
 void 恢复命令(命令上下文& c, const 命令&) { 恢复(c.表); }
 void 帮助命令(命令上下文& c, const 命令&) { helptext(c); }
 void 关于命令(命令上下文& c, const 命令&) { about(c.表); }

@@ -23,6 +23,9 @@ struct 命令上下文 : 上下文 {
     std::function<void()> 关闭窗口;
     // What a run of 平衡施肥 that wrote its report recommended.
     std::function<void(const 推荐结果&)> 已推荐;
+    // An import set the fields; what it says of what it did not read (导入提示, empty when
+    // all is well).
+    std::function<void(const QString& notice)> 已导入;
 };
 
 struct 命令 {

@@ -136,25 +136,52 @@ std::optional<std::array<QString, 导入项数>> 首行导入::导入值(const s
     return std::nullopt;
 }
 
-void InputDataFile(表单& form, const std::function<QString()>& 选择文件)
+bool 含导入名(const 格& heading)
+{
+    if (!heading.是文本())
+        return false;
+    const QString text = heading.显示();
+    const QStringList names = 参数名();
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) { return text.contains(name); });
+}
+
+QString 导入提示(const 表摘要& sheet, const 表数据& data)
+{
+    QStringList out;
+    if (sheet.列数 > 2 && !sheet.首行.empty() && 含导入名(sheet.首行[0]))
+        out.append(QStringLiteral("导入提示：A 列“%1”是样品列，没有读入；把样品编号放在 A 列，参数从 B 列开始。")
+                       .arg(sheet.首行[0].显示()));
+    const auto matched = 匹配(data.key_list);
+    int found = 0;
+    QStringList keys;
+    for (int i = 首个土壤项; i < 导入项数; ++i) {
+        if (const auto& k = matched[static_cast<size_t>(i)]) {
+            ++found;
+            const QString key = data.key_list[*k].显示();
+            if (!keys.contains(key))
+                keys.append(key);
+        }
+    }
+    if (found * 2 < 土壤项数)
+        out.append(found == 0 ? QStringLiteral("导入提示：%1 个土壤养分名一个也没有找到。").arg(土壤项数)
+                              : QStringLiteral("导入提示：只找到 %1 个土壤养分名中的 %2 个：%3。")
+                                    .arg(土壤项数)
+                                    .arg(found)
+                                    .arg(keys.join(u'、')));
+    return out.join(u'\n');
+}
+
+导入结果 InputDataFile(表单& form, const std::function<QString()>& 选择文件)
 {
     const QString path = 选择文件();
     if (path.isEmpty())
-        return;
-    QString trimmed = path;
-    while (trimmed.endsWith(u'\n'))
-        trimmed.chop(1);
-    while (trimmed.startsWith(u' '))
-        trimmed.remove(0, 1);
-    while (trimmed.endsWith(u' '))
-        trimmed.chop(1);
+        return {};
     const QString 未变 = QStringLiteral("表单上的数值没有改变。");
-    if (!trimmed.contains(u".xlsx"))
-        throw 告知失败(导入失败前缀 + QStringLiteral("%1不是 .xlsx 文件，只能导入 .xlsx 工作簿。").arg(路径文本(path)) + 未变);
-
     std::optional<表数据> data;
+    表摘要 sheet;
     try {
-        data = ws_data(读表(path));
+        sheet = 读表(path);
+        data = ws_data(sheet);
     } catch (const 两列同名&) {
         throw 告知失败(导入失败前缀
                        + QStringLiteral("%1的工作表只有两列，而两列第一行的标题相同，分不出名称和数值。").arg(路径文本(path))
@@ -165,10 +192,11 @@ void InputDataFile(表单& form, const std::function<QString()>& 选择文件)
     if (!data) {
         form.清空();
         form.追加(无数据消息, 标签::tag1);
-        return;
+        return {};
     }
 
     const std::array<QString, 导入项数> values = 导入值(*data);
     for (size_t i = 0; i < values.size(); ++i)
         form.设值(第(static_cast<int>(i)), values[i]);
+    return {true, 导入提示(sheet, *data)};
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The import of one plot's location and soil values from the active sheet of a workbook.
+// The import of one plot's location and soil values from the active sheet of a workbook
+// (.xlsx or .xls) or from a CSV file, the kind told by the file's bytes (xlsx/reader.h).
 
 #include "form/form_port.h"
 #include "shell/failure.h"
@@ -80,14 +81,41 @@ private:
 
 // The message for a sheet without data.
 extern const QString 无数据消息;
+// The file types of the import's open-file dialog (and the batch's input): all three
+// kinds first, then each. The kind is told by the file's bytes, whatever it is named.
+inline const QString 表格文件类型 = QStringLiteral(
+    "表格文件 (*.xlsx *.xls *.csv);;Excel 工作簿 (*.xlsx);;Excel 97-2003 工作簿 (*.xls);;CSV 文件 (*.csv)");
+
 // The fixed words that begin the message of an import that failed.
 inline const QString 导入失败前缀 = QStringLiteral("导入失败：");
 
+// Whether a heading holds one of the import's names (a text that contains it), so that it
+// would be read for a field were it not in column A of a header row.
+bool 含导入名(const 格& heading);
+
+// The eighteen soil values are items 10 to 27.
+inline constexpr int 首个土壤项 = 10;
+inline constexpr int 土壤项数 = 导入项数 - 首个土壤项;
+
+// What an import that set the fields says of what it did not read, one notice a line
+// (empty when all is well): a header row whose column A holds a name the import knows
+// ("导入提示：A 列“省”是样品列，没有读入；…"), and fewer than half of the eighteen soil
+// names found ("导入提示：只找到 18 个土壤养分名中的 2 个：碱解氮、有效磷。", the keys that
+// gave them).
+QString 导入提示(const 表摘要& sheet, const 表数据& data);
+
+// What the menu command did.
+struct 导入结果 {
+    bool 已导入 = false; // the fields were set from a sheet
+    QString 提示;        // 导入提示 of that sheet
+};
+
 // The menu command: asks for a file with 选择文件 (the open-file dialog; the empty text on
-// cancel), reads the workbook's active sheet and sets fields 0 to 27 to the values found
-// for the 28 names of 参数名: the first text key in key_list that contains the name (same
-// characters, same case) gives its value as the cell shows it, no key gives "--". A path
-// without ".xlsx", a file that cannot be read and a two-column sheet whose headings are
-// equal throw 告知失败 ("导入失败：…", the path and why) before any field changes; a sheet
-// without data replaces the information area with 无数据消息.
-void InputDataFile(表单& form, const std::function<QString()>& 选择文件);
+// cancel), reads the table's active sheet and sets fields 0 to 27 to the values found for
+// the 28 names of 参数名: the first text key in key_list that contains the name (same
+// characters, same case) gives its value as the cell shows it, no key gives "--". A file
+// that cannot be read (of none of the kinds, damaged, gone) and a two-column sheet whose
+// headings are equal throw 告知失败 ("导入失败：…", the path and why) before any field
+// changes; a sheet without data replaces the information area with 无数据消息. The name of
+// the file does not matter, nor the case of its extension.
+导入结果 InputDataFile(表单& form, const std::function<QString()>& 选择文件);

@@ -125,7 +125,7 @@ void 着色(QLabel* label, bool red)
     face.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("华文黑体")});
     setFont(face);
     选择输入 = [this](const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(this, title, folder, 表格筛选);
+        return QFileDialog::getOpenFileName(this, title, folder, 表格文件类型);
     };
     选择保存 = [this](const QString& title, const QString& suggested, const QString& filter) {
         QFileDialog dialog(this, title);
@@ -700,14 +700,19 @@ void 批量命令::打开(const QString& input)
 }
 
 namespace {
-// The first local .xlsx file among what is dragged, empty when there is none.
+// The first local .xlsx, .xls or .csv file (any case) among what is dragged, empty when
+// there is none. The file's bytes then tell how it is read.
 QString 拖来的表(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-            return url.toLocalFile();
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.toLocalFile();
+        if (url.isLocalFile()
+            && (path.endsWith(u".xlsx", Qt::CaseInsensitive) || path.endsWith(u".xls", Qt::CaseInsensitive)
+                || path.endsWith(u".csv", Qt::CaseInsensitive)))
+            return path;
+    }
     return {};
 }
 } // namespace

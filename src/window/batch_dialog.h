@@ -11,7 +11,7 @@
 // cancels the run and waits for it, at most about a second).
 //
 // The entry point is 批量命令: "批量施肥建议…" in the information area's context menu, and an
-// .xlsx file dropped on the area.
+// .xlsx, .xls or .csv file dropped on the area.
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -131,7 +131,7 @@ private:
     QString 上次文件夹_; // where the last file picked in this dialog lies
 };
 
-// "批量施肥建议…" below "导出PDF…" in the area's context menu, and .xlsx files dropped on the
+// "批量施肥建议…" below "导出PDF…" in the area's context menu, and .xlsx, .xls and .csv files dropped on the
 // area: each opens the dialog (one at a time; it comes to the front when open) once the
 // menu's activation or the drop has ended (queued). A failure is told in the area.
 class 批量命令 final : public QObject {

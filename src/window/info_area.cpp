@@ -79,6 +79,7 @@ void 信息区::清空()
 {
     ++写次数_;
     附言起点_ = -1;
+    附言主_.clear();
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.removeSelectedText();
@@ -123,15 +124,17 @@ void 信息区::resizeEvent(QResizeEvent* event)
         尺寸改变(viewport()->width());
 }
 
-void 信息区::追加红字(const QString& text)
+void 信息区::追加红字(const QString& text) { 追加着色(text, QColor(QStringLiteral("red"))); }
+
+void 信息区::追加着色(const QString& text, const QColor& colour)
 {
-    QTextCharFormat red = tag1_;
-    red.setForeground(QColor(QStringLiteral("red")));
+    QTextCharFormat format = tag1_;
+    format.setForeground(colour);
     ++写次数_;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     const int start = cursor.position();
-    cursor.insertText(text, red);
+    cursor.insertText(text, format);
     const int end = cursor.position();
     // The view shows the whole text where it fits, else its beginning; the cursor stands at
     // its beginning.
@@ -144,30 +147,59 @@ void 信息区::追加红字(const QString& text)
     ensureCursorVisible();
 }
 
-void 信息区::告知(const QString& message, quint64 since, 失败时 how)
+void 信息区::去附言(const QString& owner)
 {
-    if (how == 失败时::附于其后 && 附言起点_ >= 0) {
-        // The earlier note goes: one note at a time below the text.
-        QTextCursor note(document());
-        note.setPosition(附言起点_);
-        note.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        note.removeSelectedText();
+    if ((附言起点_ < 0 && 附言主_.isEmpty()) || (!owner.isEmpty() && owner != 附言主_))
+        return;
+    if (附言起点_ < 0) {
+        清空(); // the note took the banner's place: it is all the area shows
+        return;
     }
-    const bool follows = (how == 失败时::附于其后 ? !显示着横幅() : 写次数_ != since) && !document()->isEmpty();
+    QTextCursor note(document());
+    note.setPosition(附言起点_);
+    note.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    note.removeSelectedText();
+    附言起点_ = -1;
+    附言主_.clear();
+}
+
+void 信息区::附言(const QString& text, 附言类 kind, const QString& owner)
+{
+    去附言();
+    const bool follows = !显示着横幅() && !document()->isEmpty();
     if (!follows)
         清空();
     const int noteStart = follows ? document()->characterCount() - 1 : -1;
     if (follows)
         追加(QStringLiteral("\n\n"), 标签::无);
+    追加着色(text, QColor(QString::fromLatin1(kind == 附言类::失败 ? "red" : "blue")));
+    // A note in the banner's place is the area's text (正文), but still the owner's.
+    附言起点_ = noteStart;
+    附言主_ = owner;
+}
+
+void 信息区::告知(const QString& message, quint64 since, 失败时 how)
+{
+    if (how == 失败时::附于其后) {
+        附言(message, 附言类::失败, QString());
+        return;
+    }
+    const bool follows = 写次数_ != since && !document()->isEmpty();
+    if (!follows)
+        清空();
+    if (follows)
+        追加(QStringLiteral("\n\n"), 标签::无);
     追加红字(message);
-    if (how == 失败时::附于其后)
-        附言起点_ = noteStart;
 }
 
 bool 信息区::运行(const QString& handler, const std::function<void()>& body, 失败时 how)
 {
     const quint64 since = 写次数_;
-    return 守护(handler, body, [this, since, how](const QString& message) { 告知(message, since, how); });
+    return 守护(handler, body, [this, handler, since, how](const QString& message) {
+        告知(message, since, how);
+        if (how == 失败时::附于其后)
+            附言主_ = handler;
+    });
 }
 
 QString 信息区::正文() const

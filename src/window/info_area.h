@@ -38,13 +38,24 @@ public:
     // A failure the user must read, in red in the body font: it replaces the area's text
     // when nothing was written to the area since 写次数() was `since` (the command ended
     // before it wrote), else it follows what the command wrote, after an empty line. Under
-    // 附于其后 it follows a command's text, taking the place of an earlier such note (the
-    // banner is no command's text: it is replaced).
+    // 附于其后 it is the note after a command's text (附言).
     void 告知(const QString& message, quint64 since, 失败时 how = 失败时::替换);
     // Runs one handler through the handler guard, its failures told here; false when it
-    // ended with an error.
+    // ended with an error. A failure under 附于其后 is a note of that handler's.
     bool 运行(const QString& handler, const std::function<void()>& body, 失败时 how = 失败时::替换);
-    // The area's text without a note that 附于其后 added: what a command wrote.
+
+    // The note after a command's text: one at a time, after an empty line, taking the place
+    // of an earlier note, in the body font, red for a failure, blue for a notice; `owner`
+    // names the handler it is of. The banner is no command's text: a note replaces it, and is
+    // then the area's text (正文) but still the owner's. 去附言 takes the note away again (the
+    // area is left empty where it replaced the banner), only where it is of `owner` when one
+    // is named.
+    enum class 附言类 { 失败, 提示 };
+    void 附言(const QString& text, 附言类 kind, const QString& owner);
+    void 去附言(const QString& owner = {});
+    // The handler whose note the area shows; empty when it shows none.
+    const QString& 附言主() const { return 附言主_; }
+    // The area's text without the note: what a command wrote.
     QString 正文() const;
 
     // Gives all text written with tag1, the red text among it, tag1's present font; its
@@ -79,6 +90,8 @@ private:
     QTextCharFormat tag2_;
     QTextCharFormat 无_;
     quint64 写次数_ = 0;
-    int 附言起点_ = -1; // where a note of 附于其后 begins, -1 for none
+    int 附言起点_ = -1; // where the note begins, -1 for none
+    QString 附言主_;
+    void 追加着色(const QString& text, const QColor& colour);
     quint64 横幅后写次数_ = 0;
 };

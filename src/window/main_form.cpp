@@ -1,6 +1,7 @@
 #include "window/main_form.h"
 
 #include "commands/commands.h"
+#include "commands/import.h"
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
 #include "content/welcome.h"
@@ -126,7 +127,7 @@ struct 框架布局 {
     : QFrame(master), master_(master), back_path_(std::move(back_path))
 {
     选择文件 = [this](const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(this, title, folder, QStringLiteral("XLSX (*.xlsx)"));
+        return QFileDialog::getOpenFileName(this, title, folder, 表格文件类型);
     };
     创建界面元素();
     打印_ = new 打印命令(*this, 技术内容_, master_);
@@ -369,10 +370,21 @@ void 主界面::执行(const 命令& c)
                                [this](const 推荐结果& r) {
                                    上次推荐_ = r;
                                    推荐写次数_ = 技术内容_->写次数();
-                               }};
+                               },
+                               [this, &c](const QString& notice) { 已导入(c.处理名.toString(), notice); }};
             c.处理(context, c);
         },
         c.保留信息 ? 信息区::失败时::附于其后 : 信息区::失败时::替换);
+}
+
+void 主界面::已导入(const QString& handler, const QString& notice)
+{
+    // The import's earlier failure or notice goes; a new notice follows the area's text.
+    技术内容_->去附言(handler);
+    if (!notice.isEmpty())
+        技术内容_->附言(notice, 信息区::附言类::提示, handler);
+    else if (技术内容_->document()->isEmpty())
+        resize(技术内容_->viewport()->width()); // the failure had replaced the banner
 }
 
 std::optional<推荐结果> 主界面::显示着的推荐() const

@@ -92,6 +92,8 @@ private:
     // Runs one command of the menu bar or a stage button through the handler guard.
     void 执行(const 命令& c);
     QString 选择导入文件();
+    // An import set the fields (what it said of what it did not read, or nothing).
+    void 已导入(const QString& handler, const QString& notice);
 
     QMainWindow* master_;
     QString back_path_;

@@ -50,6 +50,12 @@
     return 整数(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())));
 }
 
+格 格::式果(格 value)
+{
+    value.式果_ = true;
+    return value;
+}
+
 bool 格::是文本() const { return 类_ == 格类::文本 || 类_ == 格类::错误 || 类_ == 格类::公式; }
 
 QString 格::显示() const

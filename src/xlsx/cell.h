@@ -3,7 +3,7 @@
 // kind their text gave them: digits alone make an integer (kept as its digits, so that a
 // long one shows exactly as written), a point or an exponent makes a double. Formula cells
 // hold "=" and the formula text; date cells hold ISO text (2024-05-01, 2024-05-01 08:30:00,
-// 08:30:00).
+// 08:30:00). An .xls formula cell holds its last result instead (式果).
 
 #include <QHashFunctions>
 #include <QString>
@@ -28,6 +28,11 @@ public:
     // Anything else throws 失败.
     static 格 读数字(std::string_view text);
 
+    // A value that a formula computed, as an .xls file keeps it (it holds no formula text):
+    // the same value, marked as such; equal to an unmarked one.
+    static 格 式果(格 value);
+    bool 是式果() const { return 式果_; }
+
     格类 类() const { return 类_; }
     bool 空的() const { return 类_ == 格类::空; }
     // Text, error and formula cells hold text: these are the keys that names are found in.
@@ -47,6 +52,7 @@ public:
 private:
     格(格类 kind, QString text, double number) : 类_(kind), 文_(std::move(text)), 数_(number) {}
     格类 类_ = 格类::空;
+    bool 式果_ = false;
     QString 文_;
     double 数_ = 0.0;
 };

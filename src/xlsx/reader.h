@@ -1,9 +1,17 @@
 #pragma once
-// The .xlsx reader: the active worksheet of a workbook, reduced to what the import reads
-// of it. The sheet part is streamed once and only row 1, row 2 and columns A and B are
-// kept, so memory and time do not grow with the size of the sheet beyond one pass over its
-// XML; shared strings are looked up for the kept cells only. The same sheet can also be
-// read row by row (逐行读表), each row handed over whole and then dropped, for a program
+// The table reader: the active worksheet of a workbook (.xlsx, or .xls of Excel 97-2003 and
+// Excel 5.0/95) or the one sheet of a CSV file, reduced to what the import reads of it,
+// or read row by row. The kind of a file is told by its first bytes, never by its name: a
+// zip is an .xlsx package, a compound file an .xls workbook, text a CSV file; anything
+// else throws 坏表格 of kind 未知. Every kind gives the same cells for the same sheet:
+// texts, numbers with their shortest digits (a whole number in plain digits), dates and
+// times as ISO text (dates.h), truth values, error texts; a formula cell of an .xlsx file
+// gives its formula text, one of an .xls file its last computed value (格::式果).
+//
+// .xlsx: the active sheet's part is streamed once and only row 1, row 2 and columns A and B
+// are kept, so memory and time do not grow with the size of the sheet beyond one pass over
+// its XML; shared strings are looked up for the kept cells only. The same sheet can also
+// be read row by row (逐行读表), each row handed over whole and then dropped, for a program
 // that works through every row of a large sheet in flat memory.
 //
 // The package: the workbook part from the package relationships, its sheets in the order
@@ -14,9 +22,21 @@
 // any part is refused (xml_scan.h). Every fault (not a zip, a missing or damaged part, malformed XML, a
 // cell that cannot be read) throws 失败.
 //
+// .xls (biff.h, on compound.h): the workbook stream, at most the cap, whole in memory;
+// BIFF8 strings are Unicode, BIFF5 strings in the workbook's code page (936 and 54936
+// through gb18030.h, 1252, ASCII, Latin-1, UTF-8). The active sheet is the one the window
+// record names. A workbook with a password throws 加密工作簿, other code pages 代码页不支持.
+//
+// .csv (csv.h): UTF-8 (a byte-order mark dropped) where the whole file is valid UTF-8,
+// else GB18030; the separator, comma, tab or semicolon, is the one row 1 holds most of;
+// quotes as RFC 4180. A cell that is a decimal number in ASCII (white space around it
+// aside, no leading zero before another digit: 007 stays a text) is a number, any other a
+// text. The file is at most the cap.
+//
 // This header and cell.h are the library's interface; the others are its inside:
 // package.h (the zip and its parts as XML), workbook.h (relationships, the workbook part,
-// styles, shared strings), sheet.h (the worksheet), on xml_scan.h, dates.h and formula.h.
+// styles, shared strings), sheet.h (the worksheet), on xml_scan.h, dates.h and formula.h;
+// compound.h, biff.h, csv.h, gb18030.h and row_sink.h for the other kinds.
 
 #include "shell/failure.h"
 #include "xlsx/cell.h"
@@ -24,6 +44,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -54,13 +76,34 @@ struct 部件过大 : 失败 {
     using 失败::失败;
 };
 
-// What went wrong with the workbook at path, in Chinese, for a message: "“…”打不开：…",
-// "工作表太大：…" (the cap that the read had) or "“…”不是可读的 .xlsx 工作簿：…". No full
-// stop at the end.
+enum class 表格种类 { xlsx, xls, csv, 未知 };
+// The kind of a file by its first bytes (at least the first 8, where it has them; a text is
+// judged by its first 64 KiB): a zip, a compound file, a text (no control characters but
+// tab, line breaks, form feed and the end-of-file mark), or none of these.
+表格种类 表格种类之(std::string_view head);
+
+// A damaged .xls or .csv file, or one of none of the kinds.
+struct 坏表格 : 失败 {
+    坏表格(表格种类 kind, const std::string& what) : 失败(what), 种类(kind) {}
+    表格种类 种类;
+};
+struct 加密工作簿 : 失败 {
+    using 失败::失败;
+};
+struct 代码页不支持 : 失败 {
+    explicit 代码页不支持(int codePage) : 失败("code page " + std::to_string(codePage)), 代码页(codePage) {}
+    int 代码页;
+};
+
+// What went wrong with the table at path, in Chinese, for a message: "“…”打不开：…",
+// "工作表太大：…" (the cap that the read had), "“…”不是可读的 .xlsx 工作簿：…" (or .xls,
+// .csv), "“…”不是可读的表格文件（.xlsx、.xls 或 .csv）", a workbook with a password or in a
+// code page that is not read. No full stop at the end.
 QString 读表失败说明(const QString& path, const std::exception& fault, qint64 cap = 部件上限);
 
-// The package on a device (opened for reading here when it is not open yet, and closed
-// again), in a file, or held in memory (read where it lies, without a copy).
+// An .xlsx package on a device (opened for reading here when it is not open yet, and closed
+// again); a table of any kind in a file, or held in memory (read where it lies, without a
+// copy).
 表摘要 读表(QIODevice& zip, qint64 cap = 部件上限);
 表摘要 读表(const QString& path);
 表摘要 读表(const char* data, size_t size, qint64 cap = 部件上限);
@@ -85,7 +128,8 @@ struct 行回调 {
 struct 表范围 {
     int 行数 = 0, 列数 = 0; // the used range, as in 表摘要
 };
-// The active sheet, or with sheet from 0 the one at that place in the workbook's list.
+// The active sheet, or with sheet from 0 the one at that place in the workbook's list (a
+// CSV file has sheet 0 alone). Only an .xlsx package on a device.
 表范围 逐行读表(QIODevice& zip, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);
 表范围 逐行读表(const QString& path, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);
 表范围 逐行读表(const char* data, size_t size, const 行回调& sink, qint64 cap = 部件上限, int sheet = -1);

@@ -704,7 +704,12 @@ private Q_SLOTS:
         QTest::newRow("无参数") << QStringList{} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("一个参数") << QStringList{u"IN"_s} << 2 << u"用法："_s << QString() << false;
         QTest::newRow("未知选项") << QStringList{u"--fast"_s, u"IN"_s, u"OUT"_s} << 2 << u"用法："_s << QString() << false;
-        QTest::newRow("坏输入") << QStringList{u"BAD"_s, u"OUT"_s} << 2 << u"不是可读的"_s << QString() << false;
+        QTest::newRow("坏输入") << QStringList{u"BAD"_s, u"OUT"_s} << 2 << u"不是可读的表格文件（.xlsx、.xls 或 .csv）"_s
+                                << QString() << false;
+        QTest::newRow("--cells") << QStringList{u"--cells"_s, u"IN"_s} << 0 << QString() << u"编号\t氮\t磷\t氮肥\n1\t60\t10\t尿素\n"_s
+                                 << false;
+        QTest::newRow("--cells 坏输入") << QStringList{u"--cells"_s, u"BAD"_s} << 2 << u"不是可读的表格文件（.xlsx、.xls 或 .csv）"_s
+                                        << QString() << false;
         QTest::newRow("同一文件") << QStringList{u"IN"_s, u"IN"_s} << 2 << u"输入文件本身"_s << QString() << false;
         QTest::newRow("输出是个目录") << QStringList{u"IN"_s, u"DIR"_s} << 1 << u"没有写出施肥建议表"_s << QString() << false;
         QTest::newRow("正常") << QStringList{u"IN"_s, u"OUT"_s} << 0 << u"已为 2 个地块写出施肥建议"_s << QString() << true;
@@ -741,7 +746,7 @@ private Q_SLOTS:
         {
             QFile f(bad);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("not a zip");
+            f.write(QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
         }
         const QString output = folder + u"/建议 "_s + QString::fromStdString(std::to_string(++count)) + u".xlsx"_s;
         const QString cards = folder + u"/卡片 "_s + QString::fromStdString(std::to_string(count)) + u".pdf"_s;
@@ -1253,7 +1258,7 @@ private Q_SLOTS:
 
         QFile bad(newPath(u"bad"_s));
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("not a workbook");
+        bad.write("PK\x03\x04 not a workbook");
         bad.close();
         QVERIFY(预览批表(bad.fileName()).错误.contains(u"不是可读的 .xlsx 工作簿"_s));
         QVERIFY(预览批表(newPath(u"missing"_s)).错误.contains(u"找不到输入文件"_s));

@@ -55,7 +55,7 @@ const 命令* 按标签(const QString& label)
 // A command's context on the in-memory form, with the save given.
 命令上下文 上下文于(内存表单& form, std::function<void()> save)
 {
-    return 命令上下文{{form, std::move(save)}, {}, {}, {}};
+    return 命令上下文{{form, std::move(save)}, {}, {}, {}, {}};
 }
 
 } // namespace

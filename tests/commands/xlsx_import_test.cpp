@@ -259,48 +259,56 @@ private Q_SLOTS:
         expectRefused(path, u"两列第一行的标题相同"_s);
     }
 
-    // A file the reader refuses: the message gives the reader's words after the fixed ones
-    // (the reader's tests go through the faults), and the form and the area stay as they were.
-    void unreadable_workbook()
+    // A file of none of the kinds: the message as the user reads it, the form and the area
+    // as they were (the reader's tests go through the damaged files of each kind).
+    void unreadable_file()
     {
         const QString path = newPath();
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("省,市\n山东,烟台\n");
+        file.write(QByteArray("%PDF-1.4\n\0\x01\x02", 12));
         file.close();
-        expectRefused(path, u"不是可读的 .xlsx 工作簿"_s);
+        内存表单 form;
+        预填(form);
+        QString told;
+        QVERIFY(!守护(u"InputDataFile"_s, [&] { InputDataFile(form, [&] { return path; }); },
+                     [&](const QString& m) { told = m; }));
+        QCOMPARE(told, u"导入失败：“"_s + QDir::toNativeSeparators(path) + u"”不是可读的表格文件（.xlsx、.xls 或 .csv）。表单上的数值没有改变。"_s);
+        QCOMPARE(form.信息(), u"原有内容"_s);
     }
 
+    // The file's bytes decide, not its name: any extension in any case, or none.
     void paths_data()
     {
         QTest::addColumn<QString>("picked");
         QTest::addColumn<bool>("imports");
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("cancel") << QString() << false << false;
-        QTest::newRow("upper-case extension") << u"plot.XLSX"_s << false << true;
-        QTest::newRow("no extension") << u"plot"_s << false << true;
-        QTest::newRow(".xlsx in a folder name") << u"folder.xlsx/plot"_s << true << false;
-        QTest::newRow("trailing line feed: opened untrimmed, so missing") << u"plot.xlsx\n"_s << false << true;
-        QTest::newRow("gone") << u"gone.xlsx"_s << false << true;
+        QTest::newRow("cancel") << QString() << false;
+        QTest::newRow("upper-case extension") << u"plot.XLSX"_s << true;
+        QTest::newRow("no extension") << u"plot"_s << true;
+        QTest::newRow("an .xlsx named .csv") << u"plot.csv"_s << true;
+        QTest::newRow(".xlsx in a folder name") << u"folder.xlsx/plot"_s << true;
+        QTest::newRow("trailing line feed: opened untrimmed, so missing") << u"plot.xlsx\n"_s << false;
+        QTest::newRow("gone") << u"gone.xlsx"_s << false;
     }
     void paths()
     {
         QFETCH(QString, picked);
         QFETCH(bool, imports);
-        QFETCH(bool, fails);
+        const bool fails = !imports && !picked.isEmpty();
         const 行列 sheet = 清单({{u"省"_s, u"山东"_s}});
         QVERIFY(QDir(dir.path()).mkpath(u"folder.xlsx"_s));
-        for (const QString& name : {u"plot.XLSX"_s, u"plot"_s, u"folder.xlsx/plot"_s, u"plot.xlsx"_s})
+        for (const QString& name : {u"plot.XLSX"_s, u"plot"_s, u"plot.csv"_s, u"folder.xlsx/plot"_s, u"plot.xlsx"_s})
             写簿(dir.filePath(name), sheet);
         内存表单 form;
         预填(form);
         const QStringList before = 全部值(form);
         int asked = 0;
         QString told;
+        导入结果 result;
         const bool ok = 守护(
             u"InputDataFile"_s,
             [&] {
-                InputDataFile(form, [&] {
+                result = InputDataFile(form, [&] {
                     ++asked;
                     return picked.isEmpty() ? picked : dir.filePath(picked);
                 });
@@ -308,6 +316,7 @@ private Q_SLOTS:
             [&](const QString& m) { told = m; });
         QCOMPARE(asked, 1);
         QCOMPARE(ok, !fails);
+        QCOMPARE(result.已导入, imports);
         // A refusal says so, naming the file; the form keeps its values.
         QCOMPARE(told.startsWith(u"导入失败："_s), fails);
         if (fails)
@@ -315,6 +324,47 @@ private Q_SLOTS:
         QCOMPARE(form.值(参数::省), imports ? u"山东"_s : before[0]);
         QCOMPARE(form.值(参数::市), imports ? 缺失 : before[1]);
         QCOMPARE(form.信息(), u"原有内容"_s);
+    }
+
+    // What the import says of what it did not read; the fields it sets are the same with
+    // or without a notice (the layouts test above).
+    void notices_data()
+    {
+        QTest::addColumn<行列>("rows");
+        QTest::addColumn<QString>("notice");
+        QStringList soil;
+        for (int i = 首个土壤项; i < 导入项数; ++i)
+            soil.append(参数名()[i]);
+        QStringList values(soil.size(), u"#1"_s);
+        const QString few = u"导入提示：只找到 18 个土壤养分名中的 2 个：碱解氮、有效磷。"_s;
+        QTest::newRow("a header row with every soil name") << 行列{QStringList{u"样品编号"_s} + soil, QStringList{u"1"_s} + values}
+                                                       << QString();
+        QTest::newRow("省 in column A, two soil names")
+            << 行列{{u"省"_s, u"市"_s, u"碱解氮"_s, u"有效磷"_s}, {u"山东"_s, u"烟台"_s, u"#60"_s, u"#10"_s}}
+            << u"导入提示：A 列“省”是样品列，没有读入；把样品编号放在 A 列，参数从 B 列开始。\n"_s + few;
+        QTest::newRow("a known name in column A, every soil name")
+            << 行列{QStringList{u"pH值"_s} + soil, QStringList{u"#7"_s} + values}
+            << u"导入提示：A 列“pH值”是样品列，没有读入；把样品编号放在 A 列，参数从 B 列开始。"_s;
+        QTest::newRow("a key/value list reads column A") << 清单({{u"碱解氮"_s, u"#60"_s}, {u"有效磷"_s, u"#10"_s}}) << few;
+        QTest::newRow("one key for three names") << 清单({{u"氮磷钾"_s, u"#1"_s}})
+                                                 << u"导入提示：只找到 18 个土壤养分名中的 3 个：氮磷钾。"_s;
+        QTest::newRow("nine of eighteen is half") << 行列{QStringList{u"样品编号"_s} + soil.mid(0, 9), QStringList{u"1"_s} + values.mid(0, 9)}
+                                                  << QString();
+        QTest::newRow("no soil name") << 清单({{u"省"_s, u"山东"_s}}) << u"导入提示：18 个土壤养分名一个也没有找到。"_s;
+        QTest::newRow("one column") << 行列{{u"省"_s}, {u"山东"_s}} << u"导入提示：18 个土壤养分名一个也没有找到。"_s;
+    }
+    void notices()
+    {
+        QFETCH(行列, rows);
+        QFETCH(QString, notice);
+        const QString path = 写簿(newPath(), rows);
+        内存表单 form;
+        form.追加(u"原有内容"_s, 标签::tag1);
+        const 导入结果 result = InputDataFile(form, [&] { return path; });
+        QVERIFY(result.已导入);
+        QCOMPARE(result.提示, notice);
+        QCOMPARE(form.信息(), u"原有内容"_s);
+        QCOMPARE(导入提示(读表(path), *ws_data(读表(path))), notice);
     }
 
     // An import changes the fields only: a restart without a saving command brings back

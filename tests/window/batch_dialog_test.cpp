@@ -256,7 +256,7 @@ private Q_SLOTS:
         if (workbook)
             写表(input, {{u"甲"_s, u"乙"_s}, {u"1"_s, u"2"_s}});
         else
-            QVERIFY(写文件(input, "氮,磷\n1,2\n"));
+            QVERIFY(写文件(input, QByteArray("\0\x01 ", 3) + "氮,磷\n"));
         拖放(input);
         const QString expected = 预览批表(input).错误;
         QVERIFY(!expected.isEmpty());
@@ -273,19 +273,24 @@ private Q_SLOTS:
     void run_writes_the_output_data()
     {
         QTest::addColumn<bool>("cards");
-        QTest::newRow("施肥建议表") << false;
-        QTest::newRow("连同施肥卡") << true;
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("施肥建议表") << false << false;
+        QTest::newRow("连同施肥卡") << true << false;
+        QTest::newRow("CSV 文件，扩展名大写") << false << true;
     }
     void run_writes_the_output()
     {
         QFETCH(bool, cards);
+        QFETCH(bool, csv);
         w_.启动程序();
         w_.点击(u"平衡施肥"_s);
         const QStringList form = w_.表单值();
         const QByteArray backup = w_.备份内容();
         const QString shown = w_.信息();
 
-        const QString input = 写表(w_.文件(u"化验.xlsx"_s), 三个地块());
+        const QString input = csv ? w_.文件(u"化验.CSV"_s) : 写表(w_.文件(u"化验.xlsx"_s), 三个地块());
+        if (csv)
+            QVERIFY(写文件(input, CSV文本(三个地块())));
         拖放(input);
         部件<QCheckBox>(u"同时生成施肥卡"_s)->setChecked(cards);
         const QString output = w_.文件(u"化验-施肥建议.xlsx"_s);

@@ -1,4 +1,5 @@
 #include "batch/batch.h"
+#include "commands/import.h"
 #include "commands/reset.h"
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
@@ -9,6 +10,7 @@
 #include "user_home.h"
 #include "window/main_form.h"
 #include "window_fixture.h"
+#include "xlsx/xlsx_fixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <cerrno>
@@ -189,11 +192,80 @@ private Q_SLOTS:
         QCOMPARE(w_.界面()->值(参数::速效磷), u"12.5"_s);
         QCOMPARE(w_.界面()->值(参数::速效钾), u"--"_s);
         QCOMPARE(w_.界面()->值(参数::目标产量), u"4500"_s); // not imported
-        QCOMPARE(w_.信息(), shown);
+        // The text stays, and what the sheet lacks follows it.
+        QCOMPARE(w_.界面()->技术内容()->正文(), shown);
+        QCOMPARE(w_.信息(), shown + u"\n\n导入提示：只找到 18 个土壤养分名中的 4 个：速效氮、有效磷(mg/kg)、pH值、土壤容重(g/cm³)。"_s);
         w_.退出();
         w_.启动程序();
         QCOMPARE(w_.界面()->值(参数::省), u"--"_s);
         QCOMPARE(w_.界面()->值(参数::速效磷), u"10.0"_s);
+    }
+
+    // The import's notices follow the area's text in blue; a failure of the import takes
+    // their place in red, and a later import that needs no notice takes either away. Where
+    // the failure had replaced the banner, the banner comes back.
+    void import_notices_and_their_removal()
+    {
+        QStringList soil;
+        for (int i = 首个土壤项; i < 导入项数; ++i)
+            soil.append(参数名()[i]);
+        const QString few = 写簿(w_.文件(u"few.xlsx"_s), {{u"省"_s, u"市"_s, u"碱解氮"_s, u"有效磷"_s}, {u"山东"_s, u"烟台"_s, u"#60"_s, u"#10"_s}});
+        const QString all = 写簿(w_.文件(u"all.xlsx"_s), {QStringList{u"样品编号"_s} + soil, QStringList{u"1号"_s} + QStringList(soil.size(), u"#5"_s)});
+        const QString bad = w_.文件(u"bad.xlsx"_s);
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\0\x01\x02", 3));
+        f.close();
+        QString picked;
+        const auto import = [&](const QString& path) {
+            picked = path;
+            w_.执行(u"导入耕地参数"_s);
+        };
+
+        w_.启动程序();
+        w_.界面()->选择文件 = [&](const QString&, const QString&) { return picked; };
+        w_.点击(u"耕地选择"_s);
+        信息区* area = w_.界面()->技术内容();
+        const QString text = w_.信息();
+        const auto noteColour = [&] {
+            QColor colour;
+            for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().position() >= text.size() + 2)
+                        colour = it.fragment().charFormat().foreground().color();
+            return colour;
+        };
+
+        import(few);
+        QCOMPARE(w_.界面()->值(参数::市), u"烟台"_s);
+        QCOMPARE(w_.信息(), text + u"\n\n导入提示：A 列“省”是样品列，没有读入；把样品编号放在 A 列，参数从 B 列开始。\n"
+                                   "导入提示：只找到 18 个土壤养分名中的 2 个：碱解氮、有效磷。"_s);
+        QCOMPARE(area->正文(), text);
+        QCOMPARE(noteColour(), QColor(u"blue"_s));
+
+        import(bad);
+        QCOMPARE(w_.信息(), text + u"\n\n导入失败：“"_s + QDir::toNativeSeparators(bad) + u"”不是可读的表格文件（.xlsx、.xls 或 .csv）。表单上的数值没有改变。"_s);
+        QCOMPARE(noteColour(), QColor(u"red"_s));
+        QCOMPARE(w_.界面()->值(参数::市), u"烟台"_s);
+
+        import(all);
+        QCOMPARE(w_.信息(), text);
+        QCOMPARE(w_.界面()->值(参数::速效氮), u"5"_s);
+        import(few);
+        import(all);
+        QCOMPARE(w_.信息(), text);
+
+        w_.关闭();
+        w_.启动程序();
+        w_.界面()->选择文件 = [&](const QString&, const QString&) { return picked; };
+        area = w_.界面()->技术内容();
+        QVERIFY(area->显示着横幅());
+        const QString banner = w_.信息();
+        import(bad);
+        QVERIFY(w_.信息().startsWith(u"导入失败："_s));
+        import(all);
+        QVERIFY(area->显示着横幅());
+        QCOMPARE(w_.信息(), banner);
     }
 
     // "导入耕地参数" clicked on the menu bar opens its dialog once the click is over, titled
@@ -212,7 +284,7 @@ private Q_SLOTS:
 
         // The real dialog, cancelled once it shows, its title and folder noted. The file
         // of an import is picked through the seam.
-        QStringList titles, folders;
+        QStringList titles, folders, filters;
         QTimer answer;
         answer.setInterval(20);
         connect(&answer, &QTimer::timeout, this, [&] {
@@ -222,6 +294,7 @@ private Q_SLOTS:
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 titles << dialog->windowTitle();
                 folders << dialog->directory().absolutePath();
+                filters = dialog->nameFilters();
             }
             modal->close();
         });
@@ -247,6 +320,9 @@ private Q_SLOTS:
         click();
         QTRY_COMPARE(titles.size(), 3);
         QCOMPARE(titles, QStringList(3, u"导入耕地参数"_s));
+        // All three kinds first, then each.
+        QCOMPARE(filters, (QStringList{u"表格文件 (*.xlsx *.xls *.csv)"_s, u"Excel 工作簿 (*.xlsx)"_s,
+                                       u"Excel 97-2003 工作簿 (*.xls)"_s, u"CSV 文件 (*.csv)"_s}));
         QCOMPARE(folders, (QStringList{home.文档(), QFileInfo(sheet).absolutePath(), home.文档()}));
         QVERIFY(!folders.contains(program.path()));
     }

@@ -140,3 +140,21 @@ QString 写包(const QString& path, const 部件表& parts)
     zip.release(); // freed by its close
     return path;
 }
+
+QByteArray CSV文本(const 行列& rows, char separator)
+{
+    QByteArray out;
+    for (const QStringList& row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += separator;
+            QByteArray cell = (row[c].startsWith(u'#') ? row[c].mid(1) : row[c]).toUtf8();
+            if (cell.contains(separator) || cell.contains('"') || cell.contains('\n') || cell.contains('\r'))
+                cell = '"' + cell.replace("\"", "\"\"") + '"';
+            out += cell;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+

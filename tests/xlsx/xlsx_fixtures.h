@@ -16,6 +16,10 @@ using 行列 = QList<QStringList>;
 // no tab or line feed.
 QString 写簿(const QString& path, const 行列& rows, bool inlineStrings = false);
 
+// The sheet as CSV text (UTF-8, CR LF between rows): "#60" as 60, the rest as it stands,
+// a cell that holds the separator, a quote or a line break in quotes.
+QByteArray CSV文本(const 行列& rows, char separator = ',');
+
 struct 包部件 {
     QString 名;
     QByteArray 内容;

@@ -180,10 +180,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray good = 字节(newPath(), 标准部件(一格));
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("not a zip") << "hello"_ba;
-        QTest::newRow("a CSV file renamed") << "省,市\n山东,烟台\n"_ba;
-        QTest::newRow("an XLS file renamed") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(4096, '\0');
         QTest::newRow("truncated zip") << good.left(good.size() / 2);
 
         // A sheet of distinct numbers, so that the middle of the file is its deflated data.
