@@ -9,12 +9,6 @@
 #include <memory>
 #include <vector>
 
-#if defined(TARVO_TEST_WIDGETS)
-#include <QApplication>
-#elif defined(TARVO_TEST_GUI)
-#include <QGuiApplication>
-#endif
-
 namespace {
 struct Entry {
     const char* name;
@@ -24,6 +18,12 @@ std::vector<Entry>& registry()
 {
     static std::vector<Entry> entries;
     return entries;
+}
+
+测试应用工厂& application()
+{
+    static 测试应用工厂 make = nullptr;
+    return make;
 }
 
 // The test functions that Qt Test runs after `after`, in its order (the order of
@@ -63,23 +63,23 @@ int tarvo_register_test(const char* name, QObject* (*make)())
     return static_cast<int>(registry().size());
 }
 
+int tarvo_set_test_application(测试应用工厂 make)
+{
+    application() = make;
+    return 1;
+}
+
 int main(int argc, char** argv)
 {
     // The program's rules never depend on the locale; pin it so that a test cannot either.
     qputenv("LC_ALL", "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#if defined(TARVO_TEST_WIDGETS)
-    QApplication app(argc, argv);
-#elif defined(TARVO_TEST_GUI)
-    QGuiApplication app(argc, argv);
-#else
-    QCoreApplication app(argc, argv);
-#endif
+    const std::unique_ptr<QCoreApplication> app(application() ? application()(argc, argv) : new QCoreApplication(argc, argv));
     QLocale::setDefault(QLocale::c());
     // "test_x Class [Qt Test arguments]" runs that class alone (CTest runs each class so);
     // without a class name first, every class runs with all the arguments.
-    QStringList args = app.arguments();
+    QStringList args = app->arguments();
     std::vector<Entry> chosen = registry();
     if (args.size() > 1) {
         const auto named = std::find_if(chosen.begin(), chosen.end(),

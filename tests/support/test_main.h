@@ -4,10 +4,23 @@
 // or, given a class name as its first argument, that class alone with the arguments after it.
 // CMake finds the classes by this macro, at the start of a line, and makes a CTest test of
 // each (tests/CMakeLists.txt).
+//
+// The main is compiled once, into the test-support library (Qt Core and Qt Test only); the
+// application it runs the classes in is the executable's: a QCoreApplication, or where the
+// executable is built with TARVO_TEST_GUI a QGuiApplication (the tests that draw), with
+// TARVO_TEST_WIDGETS a QApplication (the tests that drive widgets). Every test file includes
+// this header, which names that application to the main before main starts.
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <QByteArray>
+
+#if defined(TARVO_TEST_WIDGETS)
+#include <QApplication>
+#elif defined(TARVO_TEST_GUI)
+#include <QGuiApplication>
+#endif
 
 // Thrown by a test's helper that has failed the test (QTest::qFail, saying why) and cannot
 // go on, e.g. a widget that is not there: it ends the test function where a QVERIFY in the
@@ -25,3 +38,22 @@ int tarvo_register_test(const char* name, QObject* (*make)());
 #define TARVO_TEST(Class)                                                                   \
     [[maybe_unused]] static const int tarvo_registered_##Class =                            \
         tarvo_register_test(#Class, []() -> QObject* { return new Class; });
+
+// The application of the executable, made by the main once the environment is set.
+using 测试应用工厂 = QCoreApplication* (*)(int& argc, char** argv);
+int tarvo_set_test_application(测试应用工厂 make);
+
+#if defined(TARVO_TEST_WIDGETS)
+inline QCoreApplication* tarvo_make_test_application(int& argc, char** argv)
+{
+    return new QApplication(argc, argv);
+}
+#elif defined(TARVO_TEST_GUI)
+inline QCoreApplication* tarvo_make_test_application(int& argc, char** argv)
+{
+    return new QGuiApplication(argc, argv);
+}
+#endif
+#if defined(TARVO_TEST_WIDGETS) || defined(TARVO_TEST_GUI)
+[[maybe_unused]] inline const int tarvo_test_application = tarvo_set_test_application(&tarvo_make_test_application);
+#endif
