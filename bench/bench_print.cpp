@@ -8,7 +8,7 @@
 // Run offscreen, as tarvo-batch does.
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
-#include "print/console_app.h"
+#include "console/console_app.h"
 #include "print/document.h"
 #include "print/print_render.h"
 

@@ -85,7 +85,7 @@ void 写xls(const QString& path, int rows)
         for (int c = 2; c <= 30; ++c)
             cells += 数格(r - 1, c - 1, 值(r, c));
     }
-    b.表 = {cells};
+    b.工作表记录 = {cells};
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(复合文件(工作簿流(b)).文件) < 0)
         throw std::runtime_error("cannot write " + path.toStdString());

@@ -23,8 +23,8 @@ void 命令保存::operator()()
 void 保存并显示(上下文& c, QStringView text)
 {
     c.备份();
-    c.表.清空();
-    c.表.追加(text.toString(), 标签::tag1);
+    c.参数表单.清空();
+    c.参数表单.追加(text.toString(), 标签::tag1);
 }
 
 void 显示阶段(命令上下文& c, const 命令& row) { 保存并显示(c, row.文本); }
@@ -41,13 +41,13 @@ namespace {
 
 void 导入命令(命令上下文& c, const 命令&)
 {
-    const 导入结果 result = InputDataFile(c.表, c.选择文件);
+    const 导入结果 result = InputDataFile(c.参数表单, c.选择文件);
     if (result.已导入 && c.已导入)
         c.已导入(result.提示);
 }
-void 恢复命令(命令上下文& c, const 命令&) { 恢复(c.表); }
+void 恢复命令(命令上下文& c, const 命令&) { 恢复(c.参数表单); }
 void 帮助命令(命令上下文& c, const 命令&) { helptext(c); }
-void 关于命令(命令上下文& c, const 命令&) { about(c.表); }
+void 关于命令(命令上下文& c, const 命令&) { about(c.参数表单); }
 void 退出命令(命令上下文& c, const 命令&) { c.关闭窗口(); }
 
 void 平衡施肥命令(命令上下文& c, const 命令&)

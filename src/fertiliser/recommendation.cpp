@@ -152,11 +152,11 @@ double 除以(double x, double divisor)
 // its no-value line; a missing amount is an empty optional.
 struct 一次推荐 {
     一次推荐(表单& form, const std::array<double, 4>& demands, double layerFactor)
-        : 表(form), 需(demands), 耕作层质量系数(layerFactor)
+        : 参数表单(form), 需(demands), 耕作层质量系数(layerFactor)
     {
     }
 
-    表单& 表;
+    表单& 参数表单;
     std::array<double, 4> 需;
     double 耕作层质量系数; // mass of the plough layer of a hectare in 10^6 kg
 
@@ -175,7 +175,7 @@ struct 一次推荐 {
 
     static 肥料用量 千克(const QString& product, const 剂量& dose) { return {product, dose.每公顷, 用量单位::千克}; }
 
-    double 土壤供应(参数 field) const { return 读(表, field) * 耕作层质量系数 * 校正系数; }
+    double 土壤供应(参数 field) const { return 读(参数表单, field) * 耕作层质量系数 * 校正系数; }
 
     // A block of N, P or K: body works out its line, amount and product. A choice that names
     // no product of its table (when the soil value read) asks for one; any other failure
@@ -191,7 +191,7 @@ struct 一次推荐 {
         } catch (const 无此品种&) {
             line = 请选择[nutrient].toString();
         } catch (const 失败&) {
-            line = 填写(noValue, {表.值(choice)});
+            line = 填写(noValue, {参数表单.值(choice)});
         }
         amount.reset();
         product.reset();
@@ -203,7 +203,7 @@ struct 一次推荐 {
             const double 碱解氮 = 土壤供应(参数::速效氮);
             供应[N] = 碱解氮;
             if (需[N] > 碱解氮) {
-                const QString 名 = 表.值(参数::氮肥);
+                const QString 名 = 参数表单.值(参数::氮肥);
                 const double 量 = 除以((需[N] - 碱解氮) * (1 - 根瘤菌供氮比), 肥料利用率 * 含量(氮肥, 名));
                 const 剂量 dose = 剂量之(名, 量, 形式::整数);
                 需氮肥 = dose.行;
@@ -212,7 +212,7 @@ struct 一次推荐 {
             } else {
                 需氮肥 = u"土壤能提供充足的氮营养，不需要增施氮肥。"_s;
                 需N肥 = 0.0;
-                表.设值(参数::氮肥, 缺失);
+                参数表单.设值(参数::氮肥, 缺失);
             }
         }, 需氮肥, 需N肥, 氮用量, N, u"{}:没有土壤碱解氮测定值，请按常规办法确定施肥量。", 参数::氮肥);
     }
@@ -220,7 +220,7 @@ struct 一次推荐 {
     void 有机肥块()
     {
         try {
-            const double x = 读(表, 参数::有机质);
+            const double x = 读(参数表单, 参数::有机质);
             有机肥 = x <= 10 ? u"有机肥:3000㎏"_s
                 : x <= 20   ? u"有机肥:2000㎏"_s
                 : x <= 30   ? u"有机肥:1000㎏"_s
@@ -246,16 +246,16 @@ struct 一次推荐 {
             if (磷供应 && 需[P] < *磷供应) {
                 // The soil holds enough phosphate: a calcium fertiliser without it. Whatever
                 // the run writes next replaces this message; the choice stays changed.
-                const double pH = 读(表, 参数::pH);
-                显示(表, u"请选用无磷或低磷的钙肥！");
-                const QString 选 = 表.值(参数::钙肥);
+                const double pH = 读(参数表单, 参数::pH);
+                显示(参数表单, u"请选用无磷或低磷的钙肥！");
+                const QString 选 = 参数表单.值(参数::钙肥);
                 if (pH < 7 && 选 == 品名::优等品钙镁磷肥)
-                    表.设值(参数::钙肥, 品名::石灰.toString());
+                    参数表单.设值(参数::钙肥, 品名::石灰.toString());
                 else if (pH >= 7 && 选 == 品名::普通过磷酸钙)
-                    表.设值(参数::钙肥, 品名::石膏.toString());
+                    参数表单.设值(参数::钙肥, 品名::石膏.toString());
             }
             if (需[Ca] > 钙供应) {
-                const QString 名 = 表.值(参数::钙肥);
+                const QString 名 = 参数表单.值(参数::钙肥);
                 const double 量 = 除以(需[Ca] - 钙供应, 钙肥利用率 * 含量(钙肥, 名));
                 const 剂量 dose = 剂量之(名, 量, 形式::小数);
                 需钙肥 = dose.行;
@@ -265,14 +265,14 @@ struct 一次推荐 {
                     供镁 = 量 * 成分(u"MgO");
             } else {
                 需钙肥 = u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s;
-                表.设值(参数::钙肥, 缺失);
+                参数表单.设值(参数::钙肥, 缺失);
                 需P肥1 = 0.0;
-                表.设值(参数::磷肥, 品名::重过磷酸钙.toString());
+                参数表单.设值(参数::磷肥, 品名::重过磷酸钙.toString());
             }
         } catch (const 无此品种&) {
             钙块不成(请选择[Ca].toString());
         } catch (const 失败&) {
-            钙块不成(填写(u"{0}:没有交换性钙检测值，请根据花生空果情况或其他办法施用适量{0}。", {表.值(参数::钙肥)}));
+            钙块不成(填写(u"{0}:没有交换性钙检测值，请根据花生空果情况或其他办法施用适量{0}。", {参数表单.值(参数::钙肥)}));
         }
     }
 
@@ -283,7 +283,7 @@ struct 一次推荐 {
         需钙肥 = line;
         钙用量.reset();
         需P肥1.reset();
-        表.设值(参数::钙肥, 缺失);
+        参数表单.设值(参数::钙肥, 缺失);
     }
 
     void 磷块()
@@ -292,7 +292,7 @@ struct 一次推荐 {
             const double S = 有(磷供应);
             const double F = 有(需P肥1); // the phosphate that the calcium fertiliser brings
             if (需[P] > S + F) {
-                const QString 名 = 表.值(参数::磷肥);
+                const QString 名 = 参数表单.值(参数::磷肥);
                 const double 量 = 除以((需[P] - S) - F, 肥料利用率 * 含量(磷肥, 名));
                 const 剂量 dose = 剂量之(名, 量, 形式::整数);
                 需磷肥 = dose.行;
@@ -300,13 +300,13 @@ struct 一次推荐 {
                 需P肥 = 量;
             } else if (需[P] < S || F == 0) {
                 需磷肥 = u"磷肥：土壤能为花生提供足够的磷营养，不需要施用磷肥。"_s;
-                表.设值(参数::磷肥, 缺失);
+                参数表单.设值(参数::磷肥, 缺失);
                 需P肥 = 0.0;
             } else {
-                供磷钙肥 = 表.值(参数::钙肥);
+                供磷钙肥 = 参数表单.值(参数::钙肥);
                 需磷肥 = 填写(u"磷肥：施用的{}能为花生提供足够的磷营养，不需要施用其他磷肥。", {供磷钙肥});
                 需P肥 = 0.0;
-                表.设值(参数::磷肥, 缺失);
+                参数表单.设值(参数::磷肥, 缺失);
             }
         }, 需磷肥, 需P肥, 磷用量, P, u"{0}:没有土壤速效磷检测值，请根据其他办法施用适量{0}。", 参数::磷肥);
     }
@@ -317,7 +317,7 @@ struct 一次推荐 {
             const double 钾供应 = 土壤供应(参数::速效钾);
             供应[K] = 钾供应;
             if (需[K] > 钾供应) {
-                const QString 名 = 表.值(参数::钾肥);
+                const QString 名 = 参数表单.值(参数::钾肥);
                 const double 量 = 除以(需[K] - 钾供应, 肥料利用率 * 含量(钾肥, 名));
                 const 剂量 dose = 剂量之(名, 量, 形式::整数);
                 需钾肥 = dose.行;
@@ -335,10 +335,10 @@ struct 一次推荐 {
         for (size_t i = 0; i < 元素表.size(); ++i) {
             const 元素& e = 元素表[i];
             try {
-                const double v = 读(表, e.字段);
+                const double v = 读(参数表单, e.字段);
                 if (v > 养分之(e.字段).值)
                     元素行[i] = e.足.toString();
-                else if (e.字段 == 参数::速效镁 && 表.值(参数::钙肥) == 品名::优等品钙镁磷肥)
+                else if (e.字段 == 参数::速效镁 && 参数表单.值(参数::钙肥) == 品名::优等品钙镁磷肥)
                     元素行[i] = 填写(钙镁磷肥供镁, {显示小数(四舍六入(有(供镁), 0))});
                 else {
                     元素行[i] = 填写(e.缺, {e.用量[0], e.用量[1]});
@@ -377,7 +377,7 @@ struct 一次推荐 {
     double 钙土壤供应() const
     {
         // cmol/kg of exchangeable Ca × 200.4 is mg/kg of Ca; ÷ 0.7147 (Ca in CaO) is CaO.
-        return 读(表, 参数::速效钙) * 200.4 / 0.7147 * 耕作层质量系数 * 0.045;
+        return 读(参数表单, 参数::速效钙) * 200.4 / 0.7147 * 耕作层质量系数 * 0.045;
     }
 
     // The balance of N, P, K and Ca for the products of the report: the compound fertiliser
@@ -430,10 +430,10 @@ struct 一次推荐 {
         for (size_t i = 0; i < 量.size(); ++i) {
             if (*量[i] && **量[i] == 0) {
                 改用消息 = i == P && !供磷钙肥.isEmpty() ? 填写(钙肥足磷不宜复合肥, {供磷钙肥}) : 不宜复合肥[i].toString();
-                显示(表, 改用消息);
-                表.设值(参数::氮肥, 品名::尿素.toString());
-                表.设值(参数::磷肥, (读(表, 参数::pH) < 7 ? 品名::优等品钙镁磷肥 : 品名::普通过磷酸钙).toString());
-                表.设值(参数::钾肥, 品名::硫酸钾.toString());
+                显示(参数表单, 改用消息);
+                参数表单.设值(参数::氮肥, 品名::尿素.toString());
+                参数表单.设值(参数::磷肥, (读(参数表单, 参数::pH) < 7 ? 品名::优等品钙镁磷肥 : 品名::普通过磷酸钙).toString());
+                参数表单.设值(参数::钾肥, 品名::硫酸钾.toString());
                 return std::nullopt;
             }
         }
@@ -447,10 +447,10 @@ struct 一次推荐 {
 std::array<double, 4> 养分需要量(上下文& context)
 {
     context.备份();
-    肥料选择(context.表);
-    const auto t = 读数(context.表.值(参数::目标产量));
+    肥料选择(context.参数表单);
+    const auto t = 读数(context.参数表单.值(参数::目标产量));
     if (!t) {
-        提示重填(context.表, u"请输入目标产量，必须为不带单位的纯数字！", 参数::目标产量, 显示整数(3750));
+        提示重填(context.参数表单, u"请输入目标产量，必须为不带单位的纯数字！", 参数::目标产量, 显示整数(3750));
         throw 已告知("target yield unreadable");
     }
     std::array<double, 4> 需 {};
@@ -478,27 +478,27 @@ namespace {
 推荐结果 运行一次(上下文& context, QString& message)
 {
     推荐结果 result;
-    表单& 表 = context.表;
+    表单& 参数表单 = context.参数表单;
     context.备份();
     try {
-        肥料选择(表);
+        肥料选择(参数表单);
     } catch (const 失败&) {
-        显示(表, pH提示);
+        显示(参数表单, pH提示);
     }
-    const auto 容重 = 读数(表.值(参数::容重));
+    const auto 容重 = 读数(参数表单.值(参数::容重));
     if (!容重) {
-        提示重填(表, u"请输入土壤容重，单位为克每立方厘米，必须为不带单位的纯数字！", 参数::容重, 显示小数(1.4));
+        提示重填(参数表单, u"请输入土壤容重，单位为克每立方厘米，必须为不带单位的纯数字！", 参数::容重, 显示小数(1.4));
         return result;
     }
-    const auto 厚度 = 读数(表.值(参数::耕层厚度));
+    const auto 厚度 = 读数(参数表单.值(参数::耕层厚度));
     if (!厚度) {
-        提示重填(表, u"请输入土壤耕层厚度，单位为厘米，必须为不带单位的纯数字！", 参数::耕层厚度, 显示整数(20));
+        提示重填(参数表单, u"请输入土壤耕层厚度，单位为厘米，必须为不带单位的纯数字！", 参数::耕层厚度, 显示整数(20));
         return result;
     }
     const std::array<double, 4> 需 = 养分需要量(context);
     const QString 技术 = 施肥技术(context);
 
-    一次推荐 r(表, 需, (10 * (*厚度 / 100)) * *容重);
+    一次推荐 r(参数表单, 需, (10 * (*厚度 / 100)) * *容重);
     r.氮块();
     r.有机肥块();
     r.钙块();
@@ -508,7 +508,7 @@ namespace {
 
     // The report's items, each with the product of its per-hectare figure where it has one.
     std::vector<std::pair<QString, std::optional<肥料用量>>> 项 {{r.有机肥, std::nullopt}};
-    const auto 复合 = [&表](参数 p) { return 表.值(p) == 品名::硫酸钾复合肥; };
+    const auto 复合 = [&参数表单](参数 p) { return 参数表单.值(p) == 品名::硫酸钾复合肥; };
     const bool compound = 复合(参数::氮肥) || 复合(参数::磷肥) || 复合(参数::钾肥);
     if (compound) {
         const std::optional<QString> 需复合肥 = r.复合肥行();
@@ -537,9 +537,9 @@ namespace {
             result.用量.push_back(*amount);
     }
     result.平衡 = r.平衡(compound);
-    表.清空();
-    表.追加(施肥量 + u'\n', 标签::tag1);
-    表.追加(技术, 标签::tag1);
+    参数表单.清空();
+    参数表单.追加(施肥量 + u'\n', 标签::tag1);
+    参数表单.追加(技术, 标签::tag1);
     context.备份();
     result.有报告 = true;
     return result;
@@ -577,12 +577,12 @@ private:
     if (result.改用分开施肥) {
         // None of the switched choices is the compound fertiliser: the second run writes its
         // report (or a message of its own).
-        留言表单 form(context.表, message);
+        留言表单 form(context.参数表单, message);
         上下文 again{form, context.备份};
         QString unused;
         result = 运行一次(again, unused);
         result.改用分开施肥 = true;
     }
-    result.字段 = 字段快照(context.表);
+    result.字段 = 字段快照(context.参数表单);
     return result;
 }

@@ -46,6 +46,6 @@ inline std::array<QString, 参数个数> 字段快照(const 表单& form)
 // What a command handler works on: the form, and the save of the form into the backup
 // file that most commands run as their first step.
 struct 上下文 {
-    表单& 表;
+    表单& 参数表单;
     std::function<void()> 备份;
 };

@@ -1,7 +1,7 @@
 #include "window/batch_dialog.h"
 
 #include "batch/batch.h"
-#include "batch/cards.h"
+#include "cards/cards.h"
 #include "form/parameters.h"
 #include "print/print_render.h"
 #include "shell/failure.h"
@@ -82,7 +82,7 @@ QString 用处文本(const 列用处& c)
     return QStringLiteral("原样保留");
 }
 
-QTableWidget* 表(QWidget* parent, const QString& name)
+QTableWidget* 新表格(QWidget* parent, const QString& name)
 {
     auto* table = new QTableWidget(parent);
     table->setObjectName(name);
@@ -244,13 +244,13 @@ void 批量施肥对话框::建界面()
 
     auto* split = new QSplitter(Qt::Horizontal, review);
     split->setChildrenCollapsible(false);
-    列表_ = 表(split, QStringLiteral("各列用处"));
+    列表_ = 新表格(split, QStringLiteral("各列用处"));
     列表_->setColumnCount(3);
     列表_->setHorizontalHeaderLabels({QStringLiteral("列"), QStringLiteral("表头"), QStringLiteral("用处")});
     列表_->verticalHeader()->hide();
     列表_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     列表_->horizontalHeader()->setStretchLastSection(true);
-    地块表_ = 表(split, QStringLiteral("前几个地块"));
+    地块表_ = 新表格(split, QStringLiteral("前几个地块"));
     地块表_->setRowCount(参数个数);
     QStringList captions;
     for (int f = 0; f < 参数个数; ++f)

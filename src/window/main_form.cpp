@@ -125,21 +125,21 @@ struct 框架布局 {
 } // namespace
 
 主界面::主界面(QMainWindow* master, QString back_path)
-    : QFrame(master), master_(master), back_path_(std::move(back_path))
+    : QFrame(master), 主窗口_(master), back_path_(std::move(back_path))
 {
     选择文件 = [this](const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(this, title, folder, 表格文件类型);
     };
     创建界面元素();
-    打印_ = new 打印命令(*this, 技术内容_, master_);
+    打印_ = new 打印命令(*this, 技术内容_, 主窗口_);
     打印_->显示着的推荐 = [this] { return 显示着的推荐(); };
     打印_->显示着的文本名 = [this] { return 显示着的文本名(); };
-    批量_ = new 批量命令(技术内容_, *打印_, master_);
+    批量_ = new 批量命令(技术内容_, *打印_, 主窗口_);
 }
 
 void 主界面::创建界面元素()
 {
-    auto* central = new QWidget(master_);
+    auto* central = new QWidget(主窗口_);
     // The content asks the window for no size: start-up sizes the window from the screen
     // and the content's natural size, and the user may then make it smaller than the
     // content, which is squeezed, so that every width of the information area is reachable.
@@ -147,7 +147,7 @@ void 主界面::创建界面元素()
     auto* stack = new QVBoxLayout(central);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    master_->setCentralWidget(central);
+    主窗口_->setCentralWidget(central);
     // The form's own container stands at the top and holds nothing.
     setParent(central);
     setFixedHeight(0);
@@ -274,12 +274,12 @@ void 主界面::建参数框(QWidget* central)
 
 void 主界面::建菜单()
 {
-    mainmenubar_ = new QMenuBar(master_);
+    mainmenubar_ = new QMenuBar(主窗口_);
     mainmenubar_->setObjectName(QStringLiteral("mainmenubar"));
     设字体(mainmenubar_, 基本字体(u"宋体", 18, true));
     mainmenubar_->setNativeMenuBar(false);
     mainmenubar_->setStyleSheet(菜单样式);
-    master_->setMenuBar(mainmenubar_);
+    主窗口_->setMenuBar(mainmenubar_);
     for (const 命令& c : 菜单命令()) {
         QAction* action = mainmenubar_->addAction(c.标签.toString());
         action->setObjectName(c.处理名.toString());
@@ -368,7 +368,7 @@ QSize 内容最小尺寸(QWidget* central)
 int 主界面::自然宽() const
 {
     mainmenubar_->ensurePolished();
-    return std::max(内容最小尺寸(master_->centralWidget()).width(), mainmenubar_->sizeHint().width());
+    return std::max(内容最小尺寸(主窗口_->centralWidget()).width(), mainmenubar_->sizeHint().width());
 }
 
 内容高度 主界面::自然高(int width)
@@ -379,7 +379,7 @@ int 主界面::自然宽() const
     const int least = std::min(技术内容_->行高(body, 最少行数), 技术内容_->maximumHeight());
     技术内容_->setMinimumHeight(least);
     mainmenubar_->ensurePolished();
-    const int total = mainmenubar_->sizeHint().height() + 内容最小尺寸(master_->centralWidget()).height();
+    const int total = mainmenubar_->sizeHint().height() + 内容最小尺寸(主窗口_->centralWidget()).height();
     return {total - least + 技术内容_->行高(body, 0), QFontMetrics(body).lineSpacing()};
 }
 
@@ -393,7 +393,7 @@ void 主界面::执行(const 命令& c)
         [this, &c, &save] {
             命令上下文 context{{*this, std::ref(save)},
                                [this] { return 选择导入文件(); },
-                               [this] { master_->close(); },
+                               [this] { 主窗口_->close(); },
                                [this](const 推荐结果& r) {
                                    上次推荐_ = r;
                                    推荐写次数_ = 技术内容_->正文写次数();

@@ -109,7 +109,7 @@ private:
     // An import set the fields (what it said of what it did not read, or nothing).
     void 已导入(const QString& handler, const QString& notice);
 
-    QMainWindow* master_;
+    QMainWindow* 主窗口_;
     QString back_path_;
     std::array<QWidget*, 参数个数> 输入_{};
     QMenuBar* mainmenubar_ = nullptr;

@@ -38,7 +38,7 @@ public:
 private:
     static zip_int64_t 调(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
     {
-        return static_cast<设备源*>(self)->做(data, len, cmd);
+        return static_cast<设备源*>(self)->回应(data, len, cmd);
     }
 
     zip_int64_t 错(int code)
@@ -47,7 +47,7 @@ private:
         return -1;
     }
 
-    zip_int64_t 做(void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    zip_int64_t 回应(void* data, zip_uint64_t len, zip_source_cmd_t cmd)
     {
         switch (cmd) {
         case ZIP_SOURCE_OPEN:
@@ -199,7 +199,7 @@ void 部件流::放解压::operator()(解压* z) const
         应长_ = info.size;
     }
     try {
-        工_ = std::thread([this] { 干(); });
+        工_ = std::thread([this] { 解压循环(); });
     } catch (const std::system_error&) {
         throw 失败("cannot start inflating part " + 名_);
     }
@@ -226,7 +226,7 @@ XML扫描::借 部件流::借()
             return {};
         if (!b.存)
             b.存.reset(new char[XML扫描::块前 + 块长 + 1]);
-        b.长 = 填(b.存.get() + XML扫描::块前);
+        b.长 = 填块(b.存.get() + XML扫描::块前);
         完_ = b.长 == 0;
         return {b.存.get() + XML扫描::块前, b.长, XML扫描::块前};
     }
@@ -245,7 +245,7 @@ XML扫描::借 部件流::借()
     块& b = 环_[头_];
     if (b.长 == 0) {
         if (解压_ && 校验_ != 应校验_)
-            坏();
+            已损坏();
         return {}; // the end of the part, checked; it stays
     }
     借出_ = true;
@@ -259,7 +259,7 @@ XML扫描::借 部件流::借()
 
 // The inflating thread: fills the free blocks in turn until the end of the part, a
 // failure or the reader's end.
-void 部件流::干()
+void 部件流::解压循环()
 {
     size_t tail = 0;
     for (;;) {
@@ -276,7 +276,7 @@ void 部件流::干()
         try {
             if (!b.存) // blocks are made as they are first needed: most parts are small
                 b.存.reset(new char[XML扫描::块前 + 块长 + 1]);
-            b.长 = 填(b.存.get() + XML扫描::块前);
+            b.长 = 填块(b.存.get() + XML扫描::块前);
             b.已校 = 解压_ && b.长 > 0 && filled >= 环_.size() / 2;
             if (b.已校)
                 b.校 = crc32(0, reinterpret_cast<const Bytef*>(b.存.get() + XML扫描::块前), static_cast<uInt>(b.长));
@@ -301,10 +301,10 @@ void 部件流::干()
 
 // The next piece of the part, a block unless at its end (0 there). libzip compares the
 // checksum when it reaches the end, before it gives 0; a mismatch comes as a failed read.
-size_t 部件流::填(char* buf)
+size_t 部件流::填块(char* buf)
 {
     if (解压_)
-        return 解(buf);
+        return 解压块(buf);
     const zip_int64_t n = zip_fread(文件_.get(), buf, 块长);
     if (n < 0) {
         const int code = zip_error_code_zip(zip_file_get_error(文件_.get()));
@@ -319,7 +319,7 @@ size_t 部件流::填(char* buf)
 
 // The next piece of a part inflated here: a block unless at its end (0 there); the
 // length the zip gives is compared where the deflated data ends.
-size_t 部件流::解(char* buf)
+size_t 部件流::解压块(char* buf)
 {
     解压& z = *解压_;
     if (z.完)
@@ -332,7 +332,7 @@ size_t 部件流::解(char* buf)
             if (n < 0)
                 throw 失败("cannot inflate part " + 名_);
             if (n == 0)
-                坏(); // the deflated data ends before its last block
+                已损坏(); // the deflated data ends before its last block
             z.流.next_in = z.入.get();
             z.流.avail_in = static_cast<uInt>(n);
         }
@@ -349,10 +349,10 @@ size_t 部件流::解(char* buf)
     if (已读_ > 上限_)
         throw 部件过大("part " + 名_ + " inflates beyond the cap");
     if (z.完 && static_cast<zip_uint64_t>(已读_) != 应长_)
-        坏();
+        已损坏();
     return n;
 }
 
-void 部件流::坏() const { throw 失败("part " + 名_ + " is damaged"); }
+void 部件流::已损坏() const { throw 失败("part " + 名_ + " is damaged"); }
 
 } // namespace xlsx内部

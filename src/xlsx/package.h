@@ -128,16 +128,16 @@ private:
         void operator()(解压* z) const;
     };
 
-    void 干();
-    size_t 填(char* buf);
-    size_t 解(char* buf);
-    [[noreturn]] void 坏() const;
+    void 解压循环();
+    size_t 填块(char* buf);
+    size_t 解压块(char* buf);
+    [[noreturn]] void 已损坏() const;
 
     std::unique_ptr<zip_file_t, 关件> 文件_; // closed after the inflating thread has ended
     std::string 名_;
     qint64 上限_;
     qint64 已读_ = 0; // the inflating thread's
-    // Inflated here from the deflated bytes (解), with the checksum and length the zip
+    // Inflated here from the deflated bytes (解压块), with the checksum and length the zip
     // gives, and the reader's checksum of what it was lent; null when libzip inflates.
     std::unique_ptr<解压, 放解压> 解压_;
     uint32_t 应校验_ = 0;

@@ -110,7 +110,7 @@ class 并行压缩 {
 public:
     using 出口 = 压缩流::出口;
     explicit 并行压缩(出口 sink)
-        : 出_(std::move(sink)), 工作_(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u), [](块& b) { 做(b); })
+        : 出_(std::move(sink)), 工作_(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u), [](块& b) { 压缩并校验(b); })
     {
     }
     并行压缩(const 并行压缩&) = delete;
@@ -164,7 +164,7 @@ private:
         });
     }
 
-    static void 做(块& b)
+    static void 压缩并校验(块& b)
     {
         b.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.入.data()), b.入.size());
         b.出 = 压缩块(b.入, b.末);

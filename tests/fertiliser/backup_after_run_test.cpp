@@ -30,7 +30,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         推荐运行 run;
-        run.保存时 = [&] { 备份(run.表, dir.path()); };
+        run.保存时 = [&] { 备份(run.参数表单, dir.path()); };
         run.运行();
         const QJsonArray items = 文件(dir);
         QCOMPARE(items.size(), 35);
@@ -48,7 +48,7 @@ private Q_SLOTS:
         推荐运行 run({{参数::速效氮, u"200"_s}});
         QJsonArray third;
         run.保存时 = [&] {
-            备份(run.表, dir.path());
+            备份(run.参数表单, dir.path());
             if (run.保存次数 == 3)
                 third = 选择(文件(dir));
         };
@@ -63,9 +63,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         推荐运行 run({{参数::容重, u"1.4g"_s}});
-        run.保存时 = [&] { 备份(run.表, dir.path()); };
+        run.保存时 = [&] { 备份(run.参数表单, dir.path()); };
         run.运行();
-        QCOMPARE(run.表.值(参数::容重), u"1.4"_s);
+        QCOMPARE(run.参数表单.值(参数::容重), u"1.4"_s);
         QCOMPARE(文件(dir)[序号(参数::容重)].toString(), u"--"_s);
     }
 };

@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(run.项(), items);
         QCOMPARE(run.选择(), choices);
         QCOMPARE(run.保存次数, 4);
-        for (const auto& piece : run.表.片段())
+        for (const auto& piece : run.参数表单.片段())
             QCOMPARE(piece.second, 标签::tag1);
 
         // The amounts handed out are those the lines print, in their order: every item with a
@@ -231,16 +231,16 @@ private Q_SLOTS:
         for (const QString& line : 施肥技术行)
             expected += line + u"\n"_s;
         expected += u"        "_s;
-        QCOMPARE(run.表.信息(), expected);
+        QCOMPARE(run.参数表单.信息(), expected);
     }
 
     void second_run_gives_the_same_report()
     {
         推荐运行 run;
         run.运行();
-        const QString first = run.表.信息();
+        const QString first = run.参数表单.信息();
         run.运行();
-        QCOMPARE(run.表.信息(), first);
+        QCOMPARE(run.参数表单.信息(), first);
         QCOMPARE(run.选择(), (QStringList {复合肥, 重钙, 复合肥, 无}));
         QCOMPARE(run.保存次数, 8);
     }
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const auto got = 养分需要量(run.文);
         QCOMPARE(QList<double>(got.begin(), got.end()), demands);
         QCOMPARE(run.保存次数, 1);
-        QCOMPARE(run.表.选项(参数::磷肥).size(), 4); // the pH lists are in place
+        QCOMPARE(run.参数表单.选项(参数::磷肥).size(), 4); // the pH lists are in place
     }
 };
 
@@ -496,13 +496,13 @@ private Q_SLOTS:
         推荐运行 separate(fields + switched);
         separate.运行();
         QVERIFY(!separate.结果.改用分开施肥);
-        QCOMPARE(run.表.信息(), message + u'\n' + separate.表.信息());
+        QCOMPARE(run.参数表单.信息(), message + u'\n' + separate.参数表单.信息());
         QVERIFY(run.结果.改用分开施肥);
         QVERIFY(run.结果.有报告);
         QCOMPARE(run.选择(), choices);
         QCOMPARE(separate.选择(), choices);
         QCOMPARE(run.保存次数, 3 + 4);
-        for (const auto& piece : run.表.片段())
+        for (const auto& piece : run.参数表单.片段())
             QCOMPARE(piece.second, 标签::tag1);
         // What it recommends and the fields it hands out are the second run's.
         QCOMPARE(run.结果.字段, separate.结果.字段);
@@ -516,7 +516,7 @@ private Q_SLOTS:
     {
         推荐运行 run({{参数::速效磷, u"40"_s}});
         run.运行();
-        QVERIFY(run.表.信息().startsWith(u"土壤可提供足够的磷营养，不建议施用N、P、K三元复合肥！\n"_s));
+        QVERIFY(run.参数表单.信息().startsWith(u"土壤可提供足够的磷营养，不建议施用N、P、K三元复合肥！\n"_s));
     }
 
     // A press that ends with a message of its own runs once.
@@ -591,15 +591,15 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(已告知, run.运行()); // told: the guard adds nothing
         else
             run.运行();
-        QCOMPARE(run.表.片段().size(), size_t(1));
-        QCOMPARE(run.表.信息(), message);
+        QCOMPARE(run.参数表单.片段().size(), size_t(1));
+        QCOMPARE(run.参数表单.信息(), message);
         if (resetField >= 0)
-            QCOMPARE(run.表.值(第(resetField)), resetValue);
-        QCOMPARE(run.表.焦点(), std::optional(第(focus)));
+            QCOMPARE(run.参数表单.值(第(resetField)), resetValue);
+        QCOMPARE(run.参数表单.焦点(), std::optional(第(focus)));
         QCOMPARE(run.保存次数, saves);
         if (message == u"请输入土壤pH值！"_s) {
-            QCOMPARE(run.表.选项(参数::磷肥), 初始选项(参数::磷肥));
-            QCOMPARE(run.表.选项(参数::钙肥), 初始选项(参数::钙肥));
+            QCOMPARE(run.参数表单.选项(参数::磷肥), 初始选项(参数::磷肥));
+            QCOMPARE(run.参数表单.选项(参数::钙肥), 初始选项(参数::钙肥));
         }
     }
 
@@ -623,7 +623,7 @@ private Q_SLOTS:
         QCOMPARE(run.保存次数, failing);
         QCOMPARE(run.项().size(), failing == 4 ? 12 : 0);
         // The pH lists come with the first choice, after the first save.
-        QCOMPARE(run.表.选项(参数::磷肥) == 初始选项(参数::磷肥), failing == 1);
+        QCOMPARE(run.参数表单.选项(参数::磷肥) == 初始选项(参数::磷肥), failing == 1);
     }
 };
 

@@ -16,10 +16,10 @@ using 设定 = std::vector<std::pair<参数, QString>>;
 Q_DECLARE_METATYPE(设定)
 
 struct 推荐运行 {
-    内存表单 表;
+    内存表单 参数表单;
     int 保存次数 = 0;
     std::function<void()> 保存时; // runs at each save, after it is counted
-    上下文 文 {表, [this] {
+    上下文 文 {参数表单, [this] {
                   ++保存次数;
                   if (保存时)
                       保存时();
@@ -32,7 +32,7 @@ struct 推荐运行 {
     void 设(const 设定& fields)
     {
         for (const auto& [field, text] : fields)
-            表.设值(field, text);
+            参数表单.设值(field, text);
     }
     推荐结果 结果; // of the last run
     void 运行() { 结果 = 平衡施肥(文); }
@@ -42,7 +42,7 @@ struct 推荐运行 {
     {
         QStringList out;
         const QString 缩进(12, u' ');
-        for (const QString& line : 表.信息().split(u'\n'))
+        for (const QString& line : 参数表单.信息().split(u'\n'))
             if (line.startsWith(缩进))
                 out << line.mid(12);
         return out;
@@ -50,6 +50,6 @@ struct 推荐运行 {
     // The N, P, K and Ca choices.
     QStringList 选择() const
     {
-        return {表.值(参数::氮肥), 表.值(参数::磷肥), 表.值(参数::钾肥), 表.值(参数::钙肥)};
+        return {参数表单.值(参数::氮肥), 参数表单.值(参数::磷肥), 参数表单.值(参数::钾肥), 参数表单.值(参数::钙肥)};
     }
 };

@@ -1,6 +1,7 @@
-# Fails when a file of the core (everything under src/ but src/window/ and src/print/)
-# includes a header of QtWidgets or QtGui, or when a file of src/print/ (Qt Gui, for the
-# window and for the console program alike) includes one of QtWidgets or QtPrintSupport.
+# Fails when a file of the core (everything under src/ but src/window/ and the Qt Gui layers
+# src/print/, src/cards/ and src/console/) includes a header of QtWidgets or QtGui, or when a
+# file of those Qt Gui layers (for the window and for the console program alike) includes
+# one of QtWidgets or QtPrintSupport.
 # The print document (print/document.*, what the paper shows, as texts) is held to the
 # core's rule inside src/print/.
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
@@ -13,7 +14,7 @@ foreach(f ${files})
   file(RELATIVE_PATH rel ${SRC} ${f})
   if(rel MATCHES "^window/")
     continue()
-  elseif(rel MATCHES "^print/" AND NOT rel MATCHES "^print/document\\.(h|cpp)$")
+  elseif(rel MATCHES "^(print|cards|console)/" AND NOT rel MATCHES "^print/document\\.(h|cpp)$")
     set(rule "${print_rule}")
   else()
     set(rule "${gui_rule}")

@@ -80,7 +80,7 @@ QByteArray 一表(const QByteArray& cells, const QList<QString>& strings = {}, b
     b.biff5 = biff5;
     b.代码页 = codePage;
     b.共享串 = strings;
-    b.表 = {cells};
+    b.工作表记录 = {cells};
     return 复合文件(工作簿流(b), biff5 ? u"Book"_s : u"Workbook"_s).文件;
 }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
             records += 十六(0x003C) + 十六(5001) + '\0' + QByteArray(5000, 'x');
             簿 b;
             b.全局附加 = records;
-            b.表 = {共享串格(0, 0, 0)};
+            b.工作表记录 = {共享串格(0, 0, 0)};
             QTest::newRow("a shared string across a CONTINUE record") << 复合文件(工作簿流(b)).文件
                                                                       << QStringList{u"1|文本:"_s + longText};
         }
@@ -250,7 +250,7 @@ private Q_SLOTS:
             b.日期1904 = true;
             b.活动 = 1;
             // The first sheet holds a chart's BOF-EOF block too; the second is the active one.
-            b.表 = {数格(0, 0, 1),
+            b.工作表记录 = {数格(0, 0, 1),
                     数格(2, 0, 0, 1) + 记录(0x0809, 十六(0x0600) + 十六(0x0020) + QByteArray(12, '\0')) + 数格(0, 5, 9) + 记录(0x000A, {})
                         + 数格(3, 1, 45413)};
             QTest::newRow("the active sheet, the 1904 system, a chart inside") << 复合文件(工作簿流(b)).文件
@@ -304,9 +304,9 @@ private Q_SLOTS:
         for (int r = 0; r < 400; ++r)
             cells += 数格(r, 0, r);
         簿 b;
-        b.表 = {cells};
+        b.工作表记录 = {cells};
         const 复合 big = 复合文件(工作簿流(b));
-        b.表 = {数格(0, 0, 1)};
+        b.工作表记录 = {数格(0, 0, 1)};
         const 复合 small = 复合文件(工作簿流(b));
         QTest::newRow("a FAT chain that loops") << patched(big, big.流fat, 三十二(0)) << damaged;
         QTest::newRow("a mini FAT chain that loops") << patched(small, small.流fat, 三十二(0)) << damaged;
@@ -331,16 +331,16 @@ private Q_SLOTS:
         b.全局附加 = 记录(0x00FC, 三十二(0xFFFFFFFF) + 三十二(0xFFFFFFFF) + 十六(0xFFFF) + '\x01' + "ab"_ba);
         QTest::newRow("a shared string longer than its record") << stream(工作簿流(b)) << damaged;
         b.全局附加 = 记录(0x00FC, 三十二(0xFFFFFFFF) + 三十二(0xFFFFFFFF));
-        b.表 = {共享串格(0, 0, 7)};
+        b.工作表记录 = {共享串格(0, 0, 7)};
         QTest::newRow("a shared string beyond the table") << stream(工作簿流(b)) << damaged;
         b.全局附加 = {};
-        b.表 = {数格(3, 0, 1) + 数格(1, 0, 1)};
+        b.工作表记录 = {数格(3, 0, 1) + 数格(1, 0, 1)};
         QTest::newRow("rows out of order") << stream(工作簿流(b)) << damaged;
-        b.表 = {记录(0x00BD, 格头(0, 0, 0) + "xy"_ba)};
+        b.工作表记录 = {记录(0x00BD, 格头(0, 0, 0) + "xy"_ba)};
         QTest::newRow("MULRK too short") << stream(工作簿流(b)) << damaged;
-        b.表 = {真假格(0, 0, 0x55, true)};
+        b.工作表记录 = {真假格(0, 0, 0x55, true)};
         QTest::newRow("an unknown error code") << stream(工作簿流(b)) << damaged;
-        b.表 = {数格(0, 0, 1)};
+        b.工作表记录 = {数格(0, 0, 1)};
         QByteArray cut = 工作簿流(b);
         cut.chop(4);
         QTest::newRow("a sheet without EOF") << stream(cut) << damaged;
@@ -388,7 +388,7 @@ private Q_SLOTS:
         for (int r = 0; r < 400; ++r)
             cells += 数格(r, 0, r);
         簿 b;
-        b.表 = {cells};
+        b.工作表记录 = {cells};
         const QByteArray file = 复合文件(工作簿流(b)).文件;
         QVERIFY_THROWS_EXCEPTION(部件过大, 行之(file, 4096));
         QCOMPARE(行之(file, 1 << 20).size(), size_t{400});

@@ -78,7 +78,7 @@ struct 簿 {
     int 活动 = 0;
     QList<QString> 共享串;
     QByteArray 全局附加;
-    QList<QByteArray> 表; // each sheet's records
+    QList<QByteArray> 工作表记录; // each sheet's records
 };
 
 inline QByteArray 工作簿流(const 簿& b)
@@ -113,15 +113,15 @@ inline QByteArray 工作簿流(const 簿& b)
     globals += b.全局附加;
     // BOUNDSHEET records, their offsets filled in once the globals' length is known.
     qsizetype sheetsLength = 0;
-    for (int i = 0; i < b.表.size(); ++i)
+    for (int i = 0; i < b.工作表记录.size(); ++i)
         sheetsLength += 4 + 6 + (b.biff5 ? 2 : 3);
     const qsizetype eof = 4;
     qsizetype at = globals.size() + sheetsLength + eof;
     QByteArray bodies;
-    for (int i = 0; i < b.表.size(); ++i) {
+    for (int i = 0; i < b.工作表记录.size(); ++i) {
         const QByteArray name = b.biff5 ? QByteArray("\x01S", 2) : QByteArray("\x01\x00S", 3);
         globals += 记录(0x0085, 三十二(static_cast<quint32>(at)) + 十六(0) + name);
-        const QByteArray sheet = bof(0x0010) + b.表[i] + 记录(0x000A, {});
+        const QByteArray sheet = bof(0x0010) + b.工作表记录[i] + 记录(0x000A, {});
         bodies += sheet;
         at += sheet.size();
     }

@@ -3,7 +3,7 @@
 // seed, its own font caches).
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"
-#include "print/console_app.h"
+#include "console/console_app.h"
 #include "print/document.h"
 #include "print/print_render.h"
 

@@ -1,8 +1,8 @@
 // tarvo-batch: the recommendation for every plot of a sheet, from the command line.
 #include "batch/batch.h"
 #include "batch/cells.h"
-#include "batch/cards.h"
-#include "print/console_app.h"
+#include "cards/cards.h"
+#include "console/console_app.h"
 #include "print/print_render.h"
 #include "shell/console.h"
 

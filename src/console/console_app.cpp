@@ -1,4 +1,4 @@
-#include "print/console_app.h"
+#include "console/console_app.h"
 
 #include "print/fonts.h"
 

@@ -1,4 +1,4 @@
-#include "batch/cards.h"
+#include "cards/cards.h"
 
 #include "batch/output.h"
 #include "form/memory_form.h"
