@@ -5,6 +5,9 @@
 # first count once more with --pdf, a card per plot (its row shows the PDF's size). The time
 # per plot of the computation alone is bench_batch's.
 #
+# The run sizes its threads to the processors it may use: pin it to compare figures, e.g.
+# taskset -c 0-3 bench/batch.sh (the first line says how many it had and the machine's load).
+#
 # Usage: bench/batch.sh [BUILD_DIR [PLOTS...]]     (default build/release, 10000 100000)
 set -euo pipefail
 build=${1:-build/release}
@@ -35,6 +38,7 @@ run() {
   printf '%-14s %10s %10s %12s\n' "$label" "$secs" "$((peak / 1024))" "$size"
 }
 
+echo "processors: $(nproc) of $(nproc --all); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-14s %10s %10s %12s\n' plots seconds peak_MB output_MB
 for n in "${counts[@]}"; do
   sheet "$n" | "$writer" "$work/in-$n.xlsx" shared

@@ -1,8 +1,10 @@
 // tarvo-batch, the computation alone: one plot from its sheet row to its result (the
 // import's matching and cell texts, the typed values, the whole run of 平衡施肥 on a fresh
-// in-memory form), over a set of varied plots. bench/batch.sh times whole runs, sheet in
-// to sheet out, with their peak memory.
+// in-memory form), over a set of varied plots; and the XML of a plot's rows of the output
+// (its row of 施肥建议, its rows of 用量), which the same worker makes. bench/batch.sh times
+// whole runs, sheet in to sheet out, with their peak memory.
 #include "batch/batch.h"
+#include "batch/output.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +71,24 @@ void 每地块(benchmark::State& state)
     }
 }
 
+void 每地块的行(benchmark::State& state)
+{
+    const 批表头 header(列名());
+    std::vector<地块结果> plots;
+    for (const std::vector<格>& row : 地块(1000))
+        plots.push_back(计算地块(header, row));
+    size_t i = 0;
+    for (auto _ : state) {
+        行文本 advice = 建议表写者::建议行(plots[i]);
+        std::vector<行文本> amounts = 建议表写者::用量行(plots[i]);
+        benchmark::DoNotOptimize(advice);
+        benchmark::DoNotOptimize(amounts);
+        i = (i + 1) % plots.size();
+    }
+}
+
 } // namespace
 
+BENCHMARK(每地块的行)->Name("batch/rows_per_plot")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(每地块)->Name("batch/per_plot")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -664,12 +664,10 @@ std::optional<QString> 批文件有误(const QString& input, const QString& outp
                 清理批残留(output);
                 writer = std::make_unique<建议表写者>(output, header->首行().empty() ? QString() : header->首行()[0].显示(),
                                                      保留列名(*header), settings.表限);
-                // A plot's row of the output is made on the worker that ran it, but for the
-                // first rows, which set the columns' widths.
-                plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数(), [](地块结果& plot, long long place) {
-                    const long long row = place + 2;
-                    if (row > 建议表写者::定宽后)
-                        plot.建议行 = 建议表写者::建议行(plot, static_cast<int>(row));
+                // A plot's rows of the output are made on the worker that ran it.
+                plots = std::make_unique<分批计算>(*header, write, 分批计算::默认线程数(), [](地块结果& plot, long long) {
+                    plot.建议行 = 建议表写者::建议行(plot);
+                    plot.用量行 = 建议表写者::用量行(plot);
                 });
             }
             formulas.查(*header, rowNumber, cells);

@@ -131,9 +131,10 @@ struct 地块结果 {
     推荐结果 推荐; // what the press recommended (有报告 false where it wrote no report)
     std::vector<格> 保留; // the kept columns' cells, in 保留列 order
     bool 缺值 = false; // no report, or one of the eighteen soil values does not read
-    // Its row of sheet 施肥建议, made on the worker that ran it (once the columns' widths
-    // are settled; see batch/output.h).
+    // Its row of sheet 施肥建议 and its rows of 用量, made on the worker that ran it (see
+    // batch/output.h).
     std::optional<行文本> 建议行;
+    std::vector<行文本> 用量行;
 };
 
 // The complete run for one row (number rowNumber of the sheet), on a fresh in-memory form.

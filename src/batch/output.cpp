@@ -1,5 +1,6 @@
 #include "batch/output.h"
 
+#include "batch/parallel.h"
 #include "fertiliser/catalogue.h"
 #include "form/numbers.h"
 #include "shell/native_file.h"
@@ -14,8 +15,6 @@
 #include <array>
 #include <deque>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <map>
 #include <new>
 #include <optional>
@@ -55,7 +54,7 @@ int 目录序(const QString& product)
 }
 
 // One sheet being written, and the widest text of each column while the widths are open.
-struct 表 {
+struct 输出表 {
     表写者* 页 = nullptr;
     std::vector<int> 宽;
 
@@ -88,12 +87,16 @@ struct 表 {
     }
     void 数(int column, double x)
     {
+        量数(column, x);
+        页->数(x);
+    }
+    void 量数(int column, double x)
+    {
         if (!页->列宽已定()) {
             if (宽.size() <= static_cast<size_t>(column))
                 宽.resize(static_cast<size_t>(column) + 1, 0);
             宽[static_cast<size_t>(column)] = std::max(宽[static_cast<size_t>(column)], static_cast<int>(QString::number(x).size()));
         }
-        页->数(x);
     }
     // The widths as measured, the wrapped column wider; then the rows can go.
     void 定宽(std::optional<int> wrapped = std::nullopt)
@@ -105,8 +108,10 @@ struct 表 {
         }
         页->定列宽();
     }
+    QStringList 列名; // row 1
     void 首行(const QStringList& headings)
     {
+        列名 = headings;
         页->冻结首行();
         页->开始行();
         for (qsizetype c = 0; c < headings.size(); ++c)
@@ -123,25 +128,25 @@ struct 建议表写者::内部 {
     std::optional<簿写者> 簿;
     // 施肥建议, then 施肥建议(2) … as each one fills up to 限.字节; 用量, then 用量(2),
     // 用量(3) … as each one fills up to 限.行数 rows; in the workbook in that order.
-    std::deque<表> 建议, 用量;
-    表 汇总;
+    std::deque<输出表> 建议, 用量;
+    输出表 汇总;
     输出表限 限;
     QStringList 建议列名;
     int 报告列 = 0;
     bool 封 = false;
-    std::vector<std::pair<QString, const 表*>> 各表; // in the workbook's order, once sealed
+    std::vector<std::pair<QString, const 输出表*>> 各表; // in the workbook's order, once sealed
 
     static QString 第几(const QString& name, size_t n) { return n == 1 ? name : QStringLiteral("%1(%2)").arg(name).arg(n); }
-    表& 新建议表()
+    输出表& 新建议表()
     {
-        表& t = 建议.emplace_back();
+        输出表& t = 建议.emplace_back();
         t.页 = &簿->加表(第几(QStringLiteral("施肥建议"), 建议.size()), 建议.size() - 1);
         t.首行(建议列名);
         return t;
     }
-    表& 新用量表()
+    输出表& 新用量表()
     {
-        表& t = 用量.emplace_back();
+        输出表& t = 用量.emplace_back();
         t.页 = &簿->加表(第几(QStringLiteral("用量"), 用量.size()));
         t.首行(用量列名());
         return t;
@@ -184,7 +189,10 @@ struct 建议表写者::内部 {
         throw 写出失败{e.说明()};
     }
     try {
-        d.簿.emplace(d.替换->设备());
+        // Deflating threads for half the processors the process may use (at most four),
+        // beside the plots' workers (batch/parallel.h): the deflating is a fifth of the
+        // work, but the rows wait for it.
+        d.簿.emplace(d.替换->设备(), std::clamp(可用处理器数() / 2, 1u, 4u));
         d.建议列名 = QStringList{sampleHeading} + 输出列名();
         d.报告列 = static_cast<int>(d.建议列名.size() - 1);
         d.建议列名 += keptHeadings;
@@ -199,22 +207,51 @@ struct 建议表写者::内部 {
 
 建议表写者::~建议表写者() = default;
 
-行文本 建议表写者::建议行(const 地块结果& plot, int row)
+namespace {
+// A cell of the input in a row: texts (formulas as their text) cut to a cell's length, the
+// other kinds as they are.
+void 输入格(行文本& out, int column, const 格& c)
 {
-    const double lines = static_cast<double>(plot.报告.count(u'\n') + 1);
-    行文本 out(row, std::min(行高上限, lines * 行高));
-    const auto cell = [&out](int column, const 格& c) {
-        if (c.类() == 格类::文本 || c.类() == 格类::公式)
-            out.文本(column, 截(c.显示()));
-        else
-            out.值(column, c);
-    };
-    cell(0, plot.样品);
+    if (c.类() == 格类::文本 || c.类() == 格类::公式)
+        out.文本(column, 截(c.显示()));
+    else
+        out.值(column, c);
+}
+} // namespace
+
+行文本 建议表写者::建议行(const 地块结果& plot)
+{
+    const QChar* const report = plot.报告.constData();
+    const double lines = static_cast<double>(std::count(report, report + plot.报告.size(), QChar(u'\n')) + 1);
+    行文本 out(0, std::min(行高上限, lines * 行高));
+    输入格(out, 0, plot.样品);
     for (size_t c = 0; c < plot.字段.size(); ++c)
         out.文本(static_cast<int>(c + 1), 截(plot.字段[c]));
     out.文本(报告列号, 截(plot.报告), 格式::换行);
     for (size_t k = 0; k < plot.保留.size(); ++k)
-        cell(报告列号 + 1 + static_cast<int>(k), plot.保留[k]);
+        输入格(out, 报告列号 + 1 + static_cast<int>(k), plot.保留[k]);
+    return out;
+}
+
+std::vector<行文本> 建议表写者::用量行(const 地块结果& plot)
+{
+    std::vector<行文本> out;
+    out.reserve(plot.推荐.用量.size());
+    const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
+    // The sample and its row, alike in each of the plot's rows.
+    行文本 head(0);
+    输入格(head, 0, plot.样品);
+    head.数(1, plot.行号);
+    for (const 肥料用量& dose : plot.推荐.用量) {
+        行文本& row = out.emplace_back(head);
+        row.文本(2, 截(dose.肥料));
+        row.数(3, dose.每公顷);
+        row.文本(4, 单位文本(dose.单位));
+        if (area) {
+            row.数(5, *area);
+            row.数(6, dose.每公顷 * *area);
+        }
+    }
     return out;
 }
 
@@ -222,52 +259,53 @@ void 建议表写者::写行(地块结果& plot)
 {
     内部& d = *内_;
     try {
-        // The row made beside the computation where it is this sheet's next; else made here,
-        // and measured for the widths while they are open.
-        const auto make = [&](表& s) {
-            if (plot.建议行 && s.页->列宽已定() && plot.建议行->行() == s.页->行数() + 1) {
-                行文本 row = std::move(*plot.建议行);
-                plot.建议行.reset();
-                return row;
-            }
+        // The rows as the worker that ran the plot made them, or made here; measured for
+        // the widths while a sheet's are open.
+        行文本 row = plot.建议行 ? std::move(*plot.建议行) : 建议行(plot);
+        plot.建议行.reset();
+        const auto measure = [&](输出表& s) {
+            if (s.页->列宽已定())
+                return;
             s.量(0, plot.样品.显示());
             for (size_t c = 0; c < plot.字段.size(); ++c)
                 s.量(static_cast<int>(c + 1), plot.字段[c]);
             s.量(d.报告列, plot.报告, true);
             for (size_t k = 0; k < plot.保留.size(); ++k)
                 s.量(d.报告列 + 1 + static_cast<int>(k), plot.保留[k].显示());
-            return 建议行(plot, s.页->行数() + 1);
         };
-        表* s = &d.建议.back();
-        行文本 row = make(*s);
+        输出表* s = &d.建议.back();
         if (s->页->行数() > 1 && s->页->原长() + row.长度() > d.限.字节) {
             s->定宽(d.报告列);
             s = &d.新建议表();
-            row = make(*s);
         }
+        measure(*s);
         s->页->加行(std::move(row));
         if (s->页->行数() == 表写者::预读行数)
             s->定宽(d.报告列);
 
         const std::optional<double> area = 读数(plot.字段[序号(参数::耕地面积)]);
-        for (const 肥料用量& dose : plot.推荐.用量) {
-            表* sheet = &d.用量.back();
+        std::vector<行文本> amounts = plot.用量行.size() == plot.推荐.用量.size() ? std::move(plot.用量行) : 用量行(plot);
+        plot.用量行.clear();
+        for (size_t i = 0; i < plot.推荐.用量.size(); ++i) {
+            const 肥料用量& dose = plot.推荐.用量[i];
+            输出表* sheet = &d.用量.back();
             if (sheet->页->行数() >= d.限.行数) {
                 sheet->定宽();
                 sheet = &d.新用量表();
             }
-            表& u = *sheet;
-            u.页->开始行();
-            u.值(0, plot.样品);
-            u.数(1, plot.行号);
-            u.文本(2, dose.肥料);
-            u.数(3, dose.每公顷);
-            u.文本(4, 单位文本(dose.单位));
-            if (area) {
-                u.数(5, *area);
-                u.数(6, dose.每公顷 * *area);
+            输出表& u = *sheet;
+            if (!u.页->列宽已定()) {
+                u.量(0, plot.样品.显示());
+                u.量数(1, plot.行号);
+                u.量(2, dose.肥料);
+                u.量数(3, dose.每公顷);
+                u.量(4, 单位文本(dose.单位));
+                if (area) {
+                    u.量数(5, *area);
+                    u.量数(6, dose.每公顷 * *area);
+                }
             }
-            u.页->结束行();
+            u.页->加行(std::move(amounts[i]));
             if (u.页->行数() == 表写者::预读行数)
                 u.定宽();
 
@@ -313,7 +351,7 @@ void 建议表写者::封存()
         d.汇总.页 = &d.簿->加表(QStringLiteral("汇总"));
         d.汇总.首行(汇总列名());
         for (const 内部::合计* s : sums) {
-            表& t = d.汇总;
+            输出表& t = d.汇总;
             t.页->开始行();
             t.文本(0, s->肥料);
             t.文本(1, 单位文本(s->单位));
@@ -325,9 +363,9 @@ void 建议表写者::封存()
             t.数(4, static_cast<double>(s->缺面积));
             t.页->结束行();
         }
-        for (表& s : d.建议)
+        for (输出表& s : d.建议)
             s.定宽(d.报告列);
-        for (表& u : d.用量)
+        for (输出表& u : d.用量)
             u.定宽();
         d.汇总.定宽();
         d.簿->完成();
@@ -345,57 +383,49 @@ void 建议表写者::核对(const std::atomic<bool>* cancel)
 {
     封存();
     内部& d = *内_;
-    // Every row of every sheet is read back with the program's own reader, the sheets side
-    // by side: a workbook that does not read whole never takes the output's place.
-    const size_t count = d.各表.size();
-    std::vector<int> found(count, 0); // the rows read
-    std::vector<QString> why(count);  // what went wrong with a sheet, empty when it read whole
-    std::atomic<bool> stop{false};    // cancelled, or a sheet already failed
-    const auto readBack = [&](size_t i) {
-        int rows = 0;
-        bool inOrder = true;
-        行回调 counter{{}, [&](int row, std::vector<格>&) {
-            if (stop.load(std::memory_order_relaxed) || (cancel && cancel->load(std::memory_order_relaxed)))
-                throw 写出取消{};
-            inOrder = inOrder && row == rows + 1;
-            ++rows;
-        }};
-        counter.列数 = [](int) { return size_t(0); }; // each row counted as the reader finds it
-        const int expected = d.各表[i].second->页->行数();
-        try {
-            逐行读表(d.替换->临时路径(), counter, 批部件上限, static_cast<int>(i));
-            if (!inOrder)
-                why[i] = QStringLiteral("行的次序不对");
-            else if (rows != expected)
-                why[i] = QStringLiteral("读回 %1 行，应有 %2 行").arg(rows).arg(expected);
-        } catch (const 写出取消&) {
-            why[i] = QStringLiteral("已取消");
-        } catch (const std::exception& e) {
-            why[i] = 读表失败原因(e, 批部件上限);
-        }
-        found[i] = rows;
-        if (!why[i].isEmpty())
-            stop = true;
+    const QString path = d.替换->临时路径();
+    const auto failed = [](const QString& sheet, const QString& why) {
+        return 写出失败{sheet.isEmpty() ? QStringLiteral("写出的工作簿读回时%1（临时文件已删除）").arg(why)
+                                        : QStringLiteral("写出的工作簿读回时，工作表“%1”%2（临时文件已删除）").arg(sheet, why)};
     };
-    {
-        std::vector<std::thread> others;
-        for (size_t i = 1; i < count; ++i) {
-            try {
-                others.emplace_back(readBack, i);
-            } catch (const std::system_error&) {
-                readBack(i);
-            }
-        }
-        readBack(0);
-        for (std::thread& t : others)
-            t.join();
+    // The file as it was written: its headers and directory, every piece of every part
+    // inflated from the file, side by side, to its length and CRC, its rows counted and
+    // numbered in order.
+    try {
+        if (!d.簿->核对(path, std::min(可用处理器数(), 8u), cancel))
+            throw 写出取消{};
+    } catch (const 核对不符& e) {
+        throw failed(e.表名, e.原因);
+    } catch (const 写出取消&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw failed({}, QStringLiteral("内存不够"));
+    } catch (const std::exception& e) {
+        throw failed({}, QString::fromStdString(e.what()));
     }
-    if (cancel && cancel->load(std::memory_order_relaxed))
-        throw 写出取消{};
-    // The first sheet that failed on its own (the others may have stopped for it).
-    for (size_t i = 0; i < count; ++i)
-        if (!why[i].isEmpty() && why[i] != QStringLiteral("已取消"))
-            throw 写出失败{QStringLiteral("写出的工作簿读回时，工作表“%1”%2（临时文件已删除）").arg(d.各表[i].first, why[i])};
+    // And the program's reader finds each sheet under its name, its row 1 the heading written.
+    struct 够了 {};
+    for (size_t i = 0; i < d.各表.size(); ++i) {
+        std::vector<格> first;
+        int number = 0;
+        行回调 sink{{}, [&](int row, std::vector<格>& cells) {
+            number = row;
+            first = std::move(cells);
+            throw 够了{};
+        }};
+        try {
+            逐行读表(path, sink, 批部件上限, static_cast<int>(i));
+        } catch (const 够了&) {
+        } catch (const std::exception& e) {
+            throw failed(d.各表[i].first, 读表失败原因(e, 批部件上限));
+        }
+        const QStringList& heading = d.各表[i].second->列名;
+        bool same = number == 1 && first.size() == static_cast<size_t>(heading.size());
+        for (size_t c = 0; same && c < first.size(); ++c)
+            same = first[c].显示() == heading[static_cast<qsizetype>(c)];
+        if (!same)
+            throw failed(d.各表[i].first, QStringLiteral("的第 1 行与写出的不同"));
+    }
 }
 
 void 建议表写者::完成()
@@ -483,7 +513,7 @@ std::optional<QString> 写批表模板(const QString& path)
         文件替换 replace(path, 替换方式::覆盖, 批临时名);
         try {
             簿写者 book(replace.设备());
-            表 sheet;
+            输出表 sheet;
             sheet.页 = &book.加表(QStringLiteral("化验结果"));
             sheet.首行(headings);
             sheet.页->开始行();

@@ -12,9 +12,10 @@
 //  - 汇总: per product and unit, the total for the plots whose area reads, the number of
 //    those plots that get an amount above 0, and the number of plots that recommend some
 //    of it without an area that reads.
-// The workbook is written to a temporary file in the output's own folder, read back with
-// the program's reader, every row of every sheet, and only then synced and renamed over the
-// output (shell/native_file.h); the system's temporary folder is never used. Until then, and
+// The workbook is written to a temporary file in the output's own folder, read back and
+// checked against what was written, every row of every sheet (核对), and only then synced
+// and renamed over the output (shell/native_file.h); the system's temporary folder is never
+// used. Until then, and
 // after any failure, the output is as it was before the run and no temporary file is left.
 
 #include "batch/batch.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A failed write: the disk is full, the folder cannot be written, the rename failed. The
 // reason in Chinese, naming the file or folder.
@@ -58,19 +60,21 @@ public:
     建议表写者(const 建议表写者&) = delete;
     建议表写者& operator=(const 建议表写者&) = delete;
 
-    // The next plot: its row of 施肥建议 (plot.建议行 when it is made) and its rows of 用量.
+    // The next plot: its row of 施肥建议 and its rows of 用量 (plot.建议行 and plot.用量行
+    // where they are made).
     void 写行(地块结果& plot);
-    // The row of 施肥建议 for a plot at that row of the sheet, as 写行 writes it: made
-    // beforehand on the worker that ran the plot, once 定宽后 (the first rows, which set
-    // the widths, are measured as they are written).
-    static 行文本 建议行(const 地块结果& plot, int row);
-    static constexpr int 定宽后 = 表写者::预读行数;
+    // The row of 施肥建议 for a plot and its rows of 用量, as 写行 writes them, numbered
+    // where they go: made beforehand on the worker that ran the plot.
+    static 行文本 建议行(const 地块结果& plot);
+    static std::vector<行文本> 用量行(const 地块结果& plot);
     // Writes 汇总, fits the column widths and closes the workbook: the temporary file is
     // whole, the output still untouched. Rows can no longer be written.
     void 封存();
-    // Reads the closed workbook back, every row of every sheet, and checks that each holds
-    // the rows written (cancel, when set, stops it with 写出取消); 写出失败 says which sheet
-    // did not read back and why.
+    // Reads the closed workbook back and checks it against what was written (its headers
+    // and directory byte for byte, every piece of every sheet inflated on its own, side by
+    // side, to its CRC, its rows counted and numbered in order: 簿写者::核对), and the
+    // program's reader finding each sheet with its row 1 (cancel, when set, stops it with
+    // 写出取消); 写出失败 says which sheet did not read back and why.
     void 核对(const std::atomic<bool>* cancel = nullptr);
     // Syncs the checked workbook and renames it over the output (写出失败 before, 写出未同步
     // after the rename).

@@ -1,23 +1,46 @@
 #include "batch/parallel.h"
 
+#include "shell/windows_api.h"
+
 #include <algorithm>
+#include <bit>
 #include <thread>
 #include <utility>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+unsigned 可用处理器数()
+{
+#if defined(Q_OS_LINUX)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#elif defined(Q_OS_WIN)
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 分批计算::分批计算(const 批表头& header, 交付 deliver, unsigned threads, 备办 prepare)
     : 头_(header), 交_(std::move(deliver)), 备_(std::move(prepare)), 工作_(threads, [this](批& b) { 算(b); })
 {
-    上限_ = 4 * 工作_.线程数();
+    上限_ = 2 * 工作_.线程数();
 }
 
 unsigned 分批计算::默认线程数()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores - 1, 8u);
+    const unsigned cores = 可用处理器数();
+    return cores <= 1 ? 0 : std::min(cores, 8u);
 }
 
 void 分批计算::算(批& b) const
 {
+    b.弃 = {};
     b.果.reserve(b.行.size());
     for (const auto& [number, row] : b.行) {
         b.果.push_back(计算地块(头_, row, number));
@@ -49,6 +72,9 @@ void 分批计算::完成()
 
 void 分批计算::交出()
 {
+    if (工作_.线程数() > 0)
+        当前_->弃 = std::move(已交_);
+    已交_.clear();
     工作_.交(std::move(当前_));
     当前_.reset();
     取回(上限_);
@@ -61,5 +87,7 @@ void 分批计算::取回(size_t keep)
     工作_.取(keep, [this](批& b) {
         for (地块结果& r : b.果)
             交_(r);
+        if (工作_.线程数() > 0)
+            已交_.push_back(std::move(b.果));
     });
 }

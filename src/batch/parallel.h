@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+// The processors this process may run on (its affinity: what taskset, start /affinity or a
+// job object leave it), at least 1; the machine's count where the system does not say.
+unsigned 可用处理器数();
+
 class 分批计算 {
 public:
     using 交付 = std::function<void(地块结果&)>;
@@ -29,7 +33,9 @@ public:
     // Delivers all that is left.
     void 完成();
 
-    // The workers for this machine: one per core beside the reading thread, at most eight.
+    // The workers for this process: one per processor it may run on (可用处理器数), at most
+    // eight; none on one processor. The reading thread waits on them much of the time, and
+    // a worker that another program holds up is made good by the others.
     static unsigned 默认线程数();
 
 private:
@@ -37,6 +43,9 @@ private:
         std::vector<std::pair<int, std::vector<格>>> 行;
         std::vector<地块结果> 果;
         long long 起 = 0; // the place of its first row
+        // Results delivered before, dropped by the worker that takes this batch: what a
+        // plot holds is freed off the thread that reads and writes.
+        std::vector<std::vector<地块结果>> 弃;
     };
     void 算(批& b) const;
     void 交出();
@@ -48,6 +57,7 @@ private:
     备办 备_;
     long long 已加_ = 0;
     std::shared_ptr<批> 当前_;
+    std::vector<std::vector<地块结果>> 已交_; // delivered, for the next batch to drop
     size_t 上限_ = 0;
     有序工作<批> 工作_; // last: its workers stop before the rest goes
 };

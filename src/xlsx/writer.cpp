@@ -4,6 +4,7 @@
 #include "xlsx/cell.h"
 #include "xlsx/dates.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <zlib.h>
@@ -13,14 +14,18 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -102,100 +107,213 @@ private:
     出口 出_;
 };
 
-// A deflate stream made by several threads: each piece of XML is deflated on its own (a
-// piece but the last ends on a byte boundary, without the final block), and the pieces
-// go to the sink in order, which together make one deflate stream; the CRCs are combined.
-// The caller hands over the next piece meanwhile; a fault comes back from 写 or 结束.
+// What 核对 checks a piece of a part against: where its deflated bytes lie (from the
+// start of the part's data), its lengths and CRC, and for a sheet the rows it holds.
+struct 段 {
+    std::uint64_t 起 = 0;
+    std::uint64_t 压缩长 = 0, 原长 = 0;
+    uLong crc = 0;
+    int 首行 = 0, 行数 = 0;
+    bool 末 = false; // ends the deflate stream
+};
+
+// A piece of XML to be deflated on its own: raw deflate (a piece but the last ends on a
+// byte boundary, without the final block), with its CRC.
+struct 压缩件 {
+    std::string 入, 出;
+    bool 末 = false;
+    uLong crc = 0;
+    int 首行 = 0, 行数 = 0;
+    bool 完 = false; // under the pool's lock
+    std::exception_ptr 错;
+};
+
+std::string 压缩块(const std::string& in, bool last)
+{
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw 失败("deflateInit2 failed");
+    std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!ok)
+        throw 失败("deflate failed");
+    return out;
+}
+
+void 做件(压缩件& b)
+{
+    try {
+        b.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.入.data()), b.入.size());
+        b.出 = 压缩块(b.入, b.末);
+    } catch (...) {
+        b.错 = std::current_exception();
+    }
+}
+
+// The workbook's deflating threads, shared by its sheets: pieces are done in the order
+// they come, whichever sheet they belong to.
+class 压缩池 {
+public:
+    explicit 压缩池(unsigned threads)
+    {
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                工人_.emplace_back([this] { 工人循环(); });
+            } catch (const std::system_error&) {
+                break; // fewer threads, or none
+            }
+        }
+    }
+    ~压缩池()
+    {
+        {
+            const std::lock_guard lock(锁_);
+            停_ = true;
+        }
+        有活_.notify_all();
+        for (std::thread& t : 工人_)
+            t.join();
+    }
+    压缩池(const 压缩池&) = delete;
+    压缩池& operator=(const 压缩池&) = delete;
+
+    size_t 线程数() const { return 工人_.size(); }
+
+    void 交(const std::shared_ptr<压缩件>& b)
+    {
+        if (工人_.empty()) {
+            做件(*b);
+            b->完 = true;
+            return;
+        }
+        {
+            const std::lock_guard lock(锁_);
+            待_.push_back(b);
+        }
+        有活_.notify_one();
+    }
+    void 等(const 压缩件& b)
+    {
+        std::unique_lock lock(锁_);
+        有果_.wait(lock, [&] { return b.完; });
+    }
+    bool 完了(const 压缩件& b)
+    {
+        const std::lock_guard lock(锁_);
+        return b.完;
+    }
+
+private:
+    void 工人循环()
+    {
+        for (;;) {
+            std::shared_ptr<压缩件> b;
+            {
+                std::unique_lock lock(锁_);
+                有活_.wait(lock, [this] { return 停_ || !待_.empty(); });
+                if (停_)
+                    return;
+                b = std::move(待_.front());
+                待_.pop_front();
+            }
+            做件(*b);
+            {
+                const std::lock_guard lock(锁_);
+                b->完 = true;
+            }
+            有果_.notify_all();
+        }
+    }
+
+    std::mutex 锁_;
+    std::condition_variable 有活_, 有果_;
+    std::deque<std::shared_ptr<压缩件>> 待_;
+    bool 停_ = false;
+    std::vector<std::thread> 工人_; // last: started once the rest is there
+};
+
+// A deflate stream made on the pool: each piece of XML is deflated on its own, and the
+// pieces go to the sink in order, which together make one deflate stream; the CRCs are
+// combined, and each piece is kept as a 段. The caller hands over the next piece
+// meanwhile; a fault comes back from 写 or 结束.
 class 并行压缩 {
 public:
     using 出口 = 压缩流::出口;
-    explicit 并行压缩(出口 sink)
-        : 出_(std::move(sink)), 工作_(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u), [](块& b) { 压缩并校验(b); })
-    {
-    }
+    并行压缩(压缩池& pool, 出口 sink) : 池_(pool), 出_(std::move(sink)) {}
     并行压缩(const 并行压缩&) = delete;
     并行压缩& operator=(const 并行压缩&) = delete;
 
-    void 写(std::string&& piece)
+    // A piece holding rows rows from firstRow on (none: 0, 0).
+    void 写(std::string&& piece, int firstRow, int rows)
     {
         if (piece.empty())
             return;
-        if (有待_)
-            交(std::move(待_), false);
-        待_ = std::move(piece);
-        有待_ = true;
+        if (待_)
+            交(std::move(待_));
+        待_ = std::make_shared<压缩件>();
+        待_->入 = std::move(piece);
+        待_->首行 = firstRow;
+        待_->行数 = rows;
     }
     void 结束()
     {
-        交(有待_ ? std::move(待_) : std::string(), true);
-        有待_ = false;
+        if (!待_)
+            待_ = std::make_shared<压缩件>();
+        待_->末 = true;
+        交(std::move(待_));
         收(0);
     }
 
     std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
     std::uint64_t 原长() const { return 入_; }
     std::uint64_t 压缩长() const { return 出长_; }
+    const std::vector<段>& 段们() const { return 段_; }
 
 private:
-    struct 块 {
-        std::string 入, 出;
-        bool 末 = false;
-        uLong crc = 0;
-    };
-
-    void 交(std::string&& in, bool last)
+    void 交(std::shared_ptr<压缩件> b)
     {
-        auto b = std::make_shared<块>();
-        b->入 = std::move(in);
-        b->末 = last;
-        工作_.交(std::move(b));
-        收(2 * 工作_.线程数() + 1);
+        池_.交(b);
+        序_.push_back(std::move(b));
+        收(2 * 池_.线程数() + 1);
     }
 
     // Sends the finished pieces at the front to the sink; while more than keep are under
     // way, waits for the first of them.
     void 收(size_t keep)
     {
-        工作_.取(keep, [this](块& b) {
-            crc_ = 入_ == 0 ? b.crc : crc32_combine(crc_, b.crc, static_cast<z_off_t>(b.入.size()));
-            入_ += b.入.size();
-            出长_ += b.出.size();
-            出_(b.出.data(), b.出.size());
-        });
+        while (!序_.empty()) {
+            压缩件& b = *序_.front();
+            if (序_.size() > keep)
+                池_.等(b);
+            else if (!池_.完了(b))
+                return;
+            const std::shared_ptr<压缩件> done = std::move(序_.front());
+            序_.pop_front();
+            if (done->错)
+                std::rethrow_exception(done->错);
+            crc_ = 入_ == 0 ? done->crc : crc32_combine(crc_, done->crc, static_cast<z_off_t>(done->入.size()));
+            段_.push_back({出长_, done->出.size(), done->入.size(), done->crc, done->首行, done->行数, done->末});
+            入_ += done->入.size();
+            出长_ += done->出.size();
+            出_(done->出.data(), done->出.size());
+        }
     }
 
-    static void 压缩并校验(块& b)
-    {
-        b.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.入.data()), b.入.size());
-        b.出 = 压缩块(b.入, b.末);
-    }
-
-    static std::string 压缩块(const std::string& in, bool last)
-    {
-        z_stream z;
-        std::memset(&z, 0, sizeof z);
-        if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw 失败("deflateInit2 failed");
-        std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 16, '\0');
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-        z.avail_in = static_cast<uInt>(in.size());
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = static_cast<uInt>(out.size());
-        const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-        const bool ok = last ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0);
-        out.resize(out.size() - z.avail_out);
-        deflateEnd(&z);
-        if (!ok)
-            throw 失败("deflate failed");
-        return out;
-    }
-
+    压缩池& 池_;
     出口 出_;
-    std::string 待_;
-    bool 有待_ = false;
+    std::shared_ptr<压缩件> 待_;
+    std::deque<std::shared_ptr<压缩件>> 序_;
     uLong crc_ = 0;
     std::uint64_t 入_ = 0, 出长_ = 0;
-    有序工作<块> 工作_; // last: its workers stop before the rest goes
+    std::vector<段> 段_;
 };
 
 // Text for XML content or an attribute: the markup characters as entities; the characters
@@ -203,53 +321,81 @@ private:
 // carriage return (which XML reads as a line feed) and "_" before "x", four hex digits and
 // "_" as spreadsheet programs escape them (_x000D_), so that they read back as written.
 // Every other character, U+007F and the C1 controls among them, is written as itself.
+// The UTF-16 units below U+0080 written as they are.
+constexpr std::array<bool, 128> 原样 = [] {
+    std::array<bool, 128> out{};
+    for (int c = 0x20; c < 0x80; ++c)
+        out[static_cast<size_t>(c)] = c != '&' && c != '<' && c != '>' && c != '"' && c != '_';
+    out['\t'] = out['\n'] = true;
+    return out;
+}();
+
 template <class 串>
 void 加转义(串& out, QStringView text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const char* p = utf8.constData();
-    const qsizetype n = utf8.size();
-    qsizetype from = 0;
-    const auto hex4 = [](const char* s) {
-        for (int i = 0; i < 4; ++i)
-            if (!std::isxdigit(static_cast<unsigned char>(s[i])))
-                return false;
-        return true;
+    // Encoded straight from UTF-16 as QString::toUtf8 encodes (a lone surrogate as "?"),
+    // through a buffer with room for the longest escape.
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const auto hex = [](char16_t c) { return c < 0x80 && std::isxdigit(static_cast<unsigned char>(c)); };
+    char buf[1024];
+    char* o = buf;
+    char* const full = buf + sizeof buf - 8;
+    const auto put = [&o](std::string_view bytes) {
+        std::memcpy(o, bytes.data(), bytes.size());
+        o += bytes.size();
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        const char* entity = nullptr;
-        char escaped[12];
-        if (c == '&')
-            entity = "&amp;";
-        else if (c == '<')
-            entity = "&lt;";
-        else if (c == '>')
-            entity = "&gt;";
-        else if (c == '"')
-            entity = "&quot;";
-        else if (c < 0x20 && c != '\t' && c != '\n') {
-            std::snprintf(escaped, sizeof escaped, "_x%04X_", c);
-            entity = escaped;
-        } else if (c == '_' && i + 6 < n && p[i + 1] == 'x' && p[i + 6] == '_' && hex4(p + i + 2)) {
-            entity = "_x005F_";
-        } else if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(p[i + 1]) == 0xBF
-                   && (static_cast<unsigned char>(p[i + 2]) == 0xBE || static_cast<unsigned char>(p[i + 2]) == 0xBF)) {
-            // U+FFFE, U+FFFF: EF BF BE, EF BF BF
-            std::snprintf(escaped, sizeof escaped, "_x%04X_", 0xFFFE + (static_cast<unsigned char>(p[i + 2]) - 0xBE));
-            out.append(p + from, static_cast<size_t>(i - from));
-            out.append(escaped);
-            i += 2;
-            from = i + 1;
-            continue;
+    while (p < end) {
+        if (o >= full) {
+            out.append(buf, static_cast<typename 串::size_type>(o - buf));
+            o = buf;
         }
-        if (entity) {
-            out.append(p + from, static_cast<size_t>(i - from));
-            out.append(entity);
-            from = i + 1;
+        const char16_t c = *p++;
+        if (c >= 0x800) {
+            if (c < 0xD800 || (c >= 0xE000 && c < 0xFFFE)) {
+                o[0] = static_cast<char>(0xE0 | (c >> 12));
+                o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                o[2] = static_cast<char>(0x80 | (c & 0x3F));
+                o += 3;
+            } else if (c >= 0xFFFE) {
+                put(c == 0xFFFE ? "_xFFFE_" : "_xFFFF_");
+            } else if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+                o[0] = static_cast<char>(0xF0 | (u >> 18));
+                o[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                o[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                o[3] = static_cast<char>(0x80 | (u & 0x3F));
+                o += 4;
+            } else {
+                *o++ = '?';
+            }
+        } else if (c < 0x80) {
+            if (原样[c]) {
+                *o++ = static_cast<char>(c);
+            } else if (c == '&') {
+                put("&amp;");
+            } else if (c == '<') {
+                put("&lt;");
+            } else if (c == '>') {
+                put("&gt;");
+            } else if (c == '"') {
+                put("&quot;");
+            } else if (c == '_') {
+                if (end - p >= 6 && p[0] == 'x' && p[5] == '_' && hex(p[1]) && hex(p[2]) && hex(p[3]) && hex(p[4]))
+                    put("_x005F_");
+                else
+                    *o++ = '_';
+            } else {
+                std::snprintf(o, 8, "_x%04X_", static_cast<unsigned>(c));
+                o += 7;
+            }
+        } else {
+            o[0] = static_cast<char>(0xC0 | (c >> 6));
+            o[1] = static_cast<char>(0x80 | (c & 0x3F));
+            o += 2;
         }
     }
-    out.append(p + from, static_cast<size_t>(n - from));
+    out.append(buf, static_cast<typename 串::size_type>(o - buf));
 }
 
 template <class 串>
@@ -268,15 +414,68 @@ void 加整数(串& out, long long x)
     out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
-// A column as a cell reference names it: A, B, ... Z, AA ...
-const QByteArray& 列名(int column)
+// A column (from 0) as a cell reference names it: A, B, ... Z, AA ... XFD.
+void 加列名(std::string& out, int column)
 {
-    static std::vector<QByteArray> names;
-    static std::mutex lock;
-    const std::lock_guard guard(lock);
-    while (static_cast<int>(names.size()) <= column)
-        names.push_back(::列字母(names.size()).toLatin1());
-    return names[static_cast<size_t>(column)];
+    char letters[8];
+    int n = 0;
+    for (unsigned c = static_cast<unsigned>(column) + 1; c > 0 && n < 8; c = (c - 1) / 26)
+        letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    while (n > 0)
+        out += letters[--n];
+}
+
+// The check of one piece: inflated from its bytes in the file on its own to its length
+// and CRC, and for a sheet the numbers of the rows it holds.
+std::optional<QString> 查段(const std::string& packed, const 段& piece, std::string& raw)
+{
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit2(&z, -15) != Z_OK)
+        throw std::bad_alloc();
+    raw.resize(static_cast<size_t>(piece.原长) + 1);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(raw.data());
+    z.avail_out = static_cast<uInt>(raw.size());
+    int r = Z_OK;
+    while (r == Z_OK && z.avail_in > 0 && z.avail_out > 0)
+        r = inflate(&z, Z_SYNC_FLUSH);
+    const size_t made = raw.size() - z.avail_out;
+    // A piece but the last ends where the next block begins, on a byte boundary (its
+    // bits all used, the stream not ended): the next piece, which refers to nothing before
+    // it, then reads on in one stream as on its own.
+    const int at = z.data_type;
+    inflateEnd(&z);
+    if (r == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    const bool whole = piece.末 ? r == Z_STREAM_END : (r == Z_OK || r == Z_BUF_ERROR) && at == 128;
+    if (!whole || z.avail_in != 0 || made != piece.原长)
+        return QStringLiteral("解压后与写出的不同");
+    raw.resize(made);
+    if (crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(raw.data()), raw.size()) != piece.crc)
+        return QStringLiteral("校验和与写出的不同");
+    // The rows: each "<row" begins one (text holds no "<"), 'w' rare outside them.
+    int expected = piece.首行, seen = 0;
+    const char* const begin = raw.data();
+    const char* const end = begin + raw.size();
+    for (const char* w = begin; (w = static_cast<const char*>(std::memchr(w, 'w', static_cast<size_t>(end - w)))); ++w) {
+        if (w - begin < 3 || std::memcmp(w - 3, "<ro", 3) != 0)
+            continue;
+        int number = 0;
+        const char* q = w + 1;
+        if (end - q < 5 || std::memcmp(q, " r=\"", 4) != 0)
+            return QStringLiteral("行号与写出的不同");
+        q += 4;
+        const auto [after, ec] = std::from_chars(q, end, number);
+        if (ec != std::errc() || after == end || *after != '"' || number != expected)
+            return QStringLiteral("行号与写出的不同");
+        ++expected;
+        ++seen;
+    }
+    if (seen != piece.行数)
+        return QStringLiteral("读回 %1 行，应有 %2 行").arg(seen).arg(piece.行数);
+    return std::nullopt;
 }
 
 } // namespace
@@ -290,14 +489,22 @@ struct 簿写者::内部 {
         std::uint32_t crc = 0;
         std::uint64_t 压缩长 = 0, 原长 = 0, 偏移 = 0;
         bool 有描述符 = false;
+        // For 核对: the pieces of its data, and for a sheet its name and rows.
+        std::vector<段> 段们;
+        std::optional<QString> 表名;
+        int 行数 = 0;
     };
     std::vector<条目> 条目们;
+    // For 核对: the bytes written outside the parts' data (headers, descriptors, the
+    // directory), with where they stand.
+    std::vector<std::pair<std::uint64_t, QByteArray>> 元;
     std::vector<std::unique_ptr<表写者>> 表们;
     std::vector<QString> 表名;
     std::vector<size_t> 次序; // the sheets (by the order they were added) in the workbook's order
     bool 完 = false;
+    压缩池 池; // last: its threads stop before the rest goes
 
-    explicit 内部(QIODevice& out) : 设备(out) {}
+    内部(QIODevice& out, unsigned threads) : 设备(out), 池(threads) {}
 
     void 写(const char* data, size_t size)
     {
@@ -307,6 +514,11 @@ struct 簿写者::内部 {
             冲();
     }
     void 写(const QByteArray& bytes) { 写(bytes.constData(), static_cast<size_t>(bytes.size())); }
+    void 写元(const QByteArray& bytes)
+    {
+        元.emplace_back(位置, bytes);
+        写(bytes);
+    }
     void 冲()
     {
         if (缓.isEmpty())
@@ -331,8 +543,9 @@ struct 簿写者::内部 {
         加16(h, static_cast<std::uint16_t>(e.名.size()));
         加16(h, 0);
         h.append(e.名);
-        写(h);
+        写元(h);
     }
+    static std::uint64_t 数据起(const 条目& e) { return e.偏移 + 30 + static_cast<std::uint64_t>(e.名.size()); }
 
     static void 查大小(const 条目& e)
     {
@@ -347,25 +560,28 @@ struct 簿写者::内部 {
         压缩流 z([&](const char* d, size_t n) { packed.append(d, static_cast<qsizetype>(n)); });
         z.写(content.constData(), static_cast<size_t>(content.size()));
         z.结束();
-        已压缩条目(QByteArray(name), packed, z.crc(), z.原长());
+        已压缩条目(QByteArray(name), packed, z.crc(), z.原长(),
+                   {{0, static_cast<std::uint64_t>(packed.size()), z.原长(), z.crc(), 0, 0, true}});
     }
 
-    void 已压缩条目(const QByteArray& name, const QByteArray& packed, std::uint32_t crc, std::uint64_t size)
+    void 已压缩条目(const QByteArray& name, const QByteArray& packed, std::uint32_t crc, std::uint64_t size,
+                    std::vector<段> pieces, std::optional<QString> sheet = std::nullopt, int rows = 0)
     {
-        条目 e{name, crc, static_cast<std::uint64_t>(packed.size()), size, 位置, false};
+        条目 e{name, crc, static_cast<std::uint64_t>(packed.size()), size, 位置, false, std::move(pieces), std::move(sheet), rows};
         查大小(e);
         if (位置 > 四G)
             throw 失败("package beyond 4 GiB");
         局部头(e);
         写(packed);
-        条目们.push_back(e);
+        条目们.push_back(std::move(e));
     }
 
     void 目录()
     {
         const std::uint64_t start = 位置;
+        QByteArray all;
         for (const 条目& e : 条目们) {
-            QByteArray h;
+            QByteArray& h = all;
             加32(h, 0x02014b50);
             加16(h, 20);
             加16(h, 20);
@@ -384,21 +600,19 @@ struct 簿写者::内部 {
             加32(h, 0);
             加32(h, static_cast<std::uint32_t>(e.偏移));
             h.append(e.名);
-            写(h);
         }
-        const std::uint64_t size = 位置 - start;
+        const std::uint64_t size = static_cast<std::uint64_t>(all.size());
         if (start > 四G || 条目们.size() > 0xFFFF)
             throw 失败("package beyond 4 GiB");
-        QByteArray end;
-        加32(end, 0x06054b50);
-        加16(end, 0);
-        加16(end, 0);
-        加16(end, static_cast<std::uint16_t>(条目们.size()));
-        加16(end, static_cast<std::uint16_t>(条目们.size()));
-        加32(end, static_cast<std::uint32_t>(size));
-        加32(end, static_cast<std::uint32_t>(start));
-        加16(end, 0);
-        写(end);
+        加32(all, 0x06054b50);
+        加16(all, 0);
+        加16(all, 0);
+        加16(all, static_cast<std::uint16_t>(条目们.size()));
+        加16(all, static_cast<std::uint16_t>(条目们.size()));
+        加32(all, static_cast<std::uint32_t>(size));
+        加32(all, static_cast<std::uint32_t>(start));
+        加16(all, 0);
+        写元(all);
         冲();
     }
 };
@@ -411,14 +625,31 @@ struct 表写者::内部 {
     QByteArray 压缩;   // a later sheet's deflated bytes
     std::unique_ptr<并行压缩> 流; // the first sheet's straight into the package, a later one's into memory
     std::string 行缓;   // XML not yet deflated
+    int 缓首行 = 0, 缓行数 = 0; // the rows in it
     size_t 条目号 = 0;
 
     std::uint64_t 总长 = 0; // the XML handed over so far
 
-    void 出(std::string_view xml)
+    // XML that holds rows rows from firstRow on (or none).
+    void 出(std::string_view xml, int firstRow = 0, int rows = 0)
     {
         总长 += xml.size();
         行缓.append(xml);
+        记行(firstRow, rows);
+    }
+    // A row, numbered row, straight into the buffer.
+    void 出行(const 行文本& line, int row)
+    {
+        const size_t before = 行缓.size();
+        line.写入(行缓, row);
+        总长 += 行缓.size() - before;
+        记行(row, 1);
+    }
+    void 记行(int firstRow, int rows)
+    {
+        if (rows > 0 && 缓行数 == 0)
+            缓首行 = firstRow;
+        缓行数 += rows;
         if (行缓.size() >= 256 * 1024)
             推();
     }
@@ -426,9 +657,10 @@ struct 表写者::内部 {
     {
         if (行缓.empty())
             return;
-        流->写(std::move(行缓));
+        流->写(std::move(行缓), 缓首行, 缓行数);
         行缓 = std::string();
         行缓.reserve(300 * 1024);
+        缓首行 = 缓行数 = 0;
     }
     void 结束()
     {
@@ -442,9 +674,7 @@ struct 表写者::内部 {
 
 行文本::行文本(int row, std::optional<double> heightPoints) : 行_(row)
 {
-    x_ += "<row r=\"";
-    加整数(x_, row);
-    x_ += '"';
+    x_.reserve(heightPoints ? 4096 : 256);
     if (heightPoints) {
         x_ += " ht=\"";
         加数(x_, *heightPoints);
@@ -453,31 +683,57 @@ struct 表写者::内部 {
     x_ += '>';
 }
 
+size_t 行文本::长度() const
+{
+    constexpr size_t 号长 = 7; // the digits of 1048576
+    return x_.size() + 号位_.size() * 号长 + std::strlen("<row r=\"\"") + 号长 + std::strlen("</row>");
+}
+
+void 行文本::写入(std::string& out, int row) const
+{
+    char digits[16];
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, row).ptr - digits);
+    out += "<row r=\"";
+    out.append(digits, n);
+    out += '"';
+    size_t from = 0;
+    for (const std::uint32_t at : 号位_) {
+        out.append(x_, from, at - from);
+        out.append(digits, n);
+        from = at;
+    }
+    out.append(x_, from, std::string::npos);
+    out += "</row>";
+}
+
 void 行文本::格头(int column, 格式 format)
 {
-    x_ += "<c r=\"";
-    const QByteArray& name = 列名(column);
-    x_.append(name.constData(), static_cast<size_t>(name.size()));
-    加整数(x_, 行_);
-    x_ += '"';
+    x_.append(std::string_view("<c"));
+    if (column != 列_ + 1) {
+        x_.append(std::string_view(" r=\""));
+        加列名(x_, column);
+        if (行_ != 0)
+            加整数(x_, 行_);
+        else
+            号位_.push_back(static_cast<std::uint32_t>(x_.size()));
+        x_ += '"';
+    }
+    列_ = column;
     if (format != 格式::常规) {
-        x_ += " s=\"";
-        加整数(x_, static_cast<int>(format));
+        x_.append(std::string_view(" s=\""));
+        x_ += static_cast<char>('0' + static_cast<int>(format));
         x_ += '"';
     }
 }
-
 void 行文本::文本(int column, QStringView text, 格式 format)
 {
     if (text.isEmpty())
         return;
     格头(column, format);
-    x_ += " t=\"inlineStr\"><is><t";
-    if (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n'))
-        x_ += " xml:space=\"preserve\"";
-    x_ += '>';
+    const bool preserve = text.front().isSpace() || text.back().isSpace() || text.contains(u'\n');
+    x_.append(preserve ? std::string_view(" t=\"inlineStr\"><is><t xml:space=\"preserve\">") : std::string_view(" t=\"inlineStr\"><is><t>"));
     加转义(x_, text);
-    x_ += "</t></is></c>";
+    x_.append(std::string_view("</t></is></c>"));
 }
 
 void 行文本::数(int column, double x, 格式 format)
@@ -485,9 +741,9 @@ void 行文本::数(int column, double x, 格式 format)
     if (!std::isfinite(x))
         return;
     格头(column, format);
-    x_ += "><v>";
+    x_.append(std::string_view("><v>"));
     加数(x_, x);
-    x_ += "</v></c>";
+    x_.append(std::string_view("</v></c>"));
 }
 
 void 行文本::值(int column, const 格& cell)
@@ -497,22 +753,29 @@ void 行文本::值(int column, const 格& cell)
     case 格类::整数: {
         // The digits as the sheet gave them, however long.
         格头(column, 格式::常规);
-        x_ += "><v>";
-        const QByteArray digits = cell.显示().toLatin1();
-        x_.append(digits.constData(), static_cast<size_t>(digits.size()));
-        x_ += "</v></c>";
+        x_.append(std::string_view("><v>"));
+        const double x = cell.数值();
+        if (std::abs(x) < 1e15) {
+            // Of at most 15 digits: the value is the integer exactly.
+            加整数(x_, static_cast<long long>(x));
+        } else {
+            const QString digits = cell.显示();
+            for (const QChar c : digits)
+                x_ += static_cast<char>(c.unicode());
+        }
+        x_.append(std::string_view("</v></c>"));
         return;
     }
     case 格类::小数: 数(column, cell.数值()); return;
     case 格类::真值:
         格头(column, 格式::常规);
-        x_ += cell.显示() == u"TRUE" ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+        x_.append(cell.显示() == u"TRUE" ? std::string_view(" t=\"b\"><v>1</v></c>") : std::string_view(" t=\"b\"><v>0</v></c>"));
         return;
     case 格类::错误:
         格头(column, 格式::常规);
-        x_ += " t=\"e\"><v>";
+        x_.append(std::string_view(" t=\"e\"><v>"));
         加转义(x_, cell.显示());
-        x_ += "</v></c>";
+        x_.append(std::string_view("</v></c>"));
         return;
     case 格类::日期:
         if (const std::optional<日期序列值> serial = 日期序列(cell.显示())) {
@@ -525,12 +788,6 @@ void 行文本::值(int column, const 格& cell)
     case 格类::公式: break;
     }
     文本(column, cell.显示());
-}
-
-std::string 行文本::取()
-{
-    x_ += "</row>";
-    return std::move(x_);
 }
 
 表写者::表写者(std::unique_ptr<内部> d) : d_(std::move(d)) {}
@@ -595,7 +852,7 @@ void 表写者::定列宽()
         return;
     写头();
     已定_ = true;
-    d_->出(预读_);
+    d_->出(预读_, 行_ > 0 ? 1 : 0, 行_); // the rows held back: every row so far
     预读_ = std::string();
 }
 
@@ -625,18 +882,18 @@ void 表写者::结束行()
 
 void 表写者::加行(行文本&& row)
 {
-    if (row.行() != 行_ + 1)
+    if (row.行() != 0 && row.行() != 行_ + 1)
         throw 失败("rows out of order");
     if (!已定_ && 行_ >= 预读行数)
         定列宽();
     ++行_;
     if (已定_)
-        d_->出(row.取());
+        d_->出行(row, 行_);
     else
-        预读_ += row.取();
+        row.写入(预读_, 行_);
 }
 
-簿写者::簿写者(QIODevice& out) : d_(std::make_unique<内部>(out)) {}
+簿写者::簿写者(QIODevice& out, unsigned threads) : d_(std::make_unique<内部>(out, threads)) {}
 
 簿写者::~簿写者() = default;
 
@@ -650,14 +907,14 @@ void 表写者::加行(行文本&& row)
     sheet->名 = "xl/worksheets/sheet" + QByteArray::number(static_cast<qulonglong>(d.表们.size()) + 1) + ".xml";
     表写者::内部* raw = sheet.get();
     if (raw->直写) {
-        内部::条目 e{raw->名, 0, 0, 0, d.位置, true};
+        内部::条目 e{raw->名, 0, 0, 0, d.位置, true, {}, name, 0};
         d.局部头(e);
         raw->条目号 = d.条目们.size();
-        d.条目们.push_back(e);
-        raw->流 = std::make_unique<并行压缩>([&d](const char* data, size_t size) { d.写(data, size); });
+        d.条目们.push_back(std::move(e));
+        raw->流 = std::make_unique<并行压缩>(d.池, [&d](const char* data, size_t size) { d.写(data, size); });
     } else {
         raw->流 = std::make_unique<并行压缩>(
-            [raw](const char* data, size_t size) { raw->压缩.append(data, static_cast<qsizetype>(size)); });
+            d.池, [raw](const char* data, size_t size) { raw->压缩.append(data, static_cast<qsizetype>(size)); });
     }
     d.表们.push_back(std::make_unique<表写者>(std::move(sheet)));
     d.表名.push_back(name);
@@ -686,17 +943,20 @@ void 簿写者::完成()
             e.crc = s.crc();
             e.压缩长 = s.压缩长();
             e.原长 = s.原长();
+            e.段们 = s.流->段们();
+            e.行数 = sheet.行数();
             内部::查大小(e);
             QByteArray descriptor;
             加32(descriptor, 0x08074b50);
             加32(descriptor, e.crc);
             加32(descriptor, static_cast<std::uint32_t>(e.压缩长));
             加32(descriptor, static_cast<std::uint32_t>(e.原长));
-            d.写(descriptor);
+            d.写元(descriptor);
         } else {
-            d.已压缩条目(s.名, s.压缩, s.crc(), s.原长());
+            d.已压缩条目(s.名, s.压缩, s.crc(), s.原长(), s.流->段们(), d.表名[i], sheet.行数());
             s.压缩 = {};
         }
+        s.流.reset();
     }
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     QByteArray types = head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -749,4 +1009,140 @@ void 簿写者::完成()
     d.整条目("[Content_Types].xml", types);
     d.整条目("_rels/.rels", root);
     d.目录();
+}
+
+bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<bool>* cancel) const
+{
+    const 内部& d = *d_;
+    if (!d.完)
+        throw 失败("the workbook is not finished");
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+
+    // What was written covers the file without gaps: the headers, descriptors and the
+    // directory, and each part's data, piece after piece.
+    struct 件 {
+        const 内部::条目* 条;
+        const 段* 片;
+    };
+    std::vector<件> pieces;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    for (const auto& [at, bytes] : d.元)
+        spans.emplace_back(at, static_cast<std::uint64_t>(bytes.size()));
+    for (const 内部::条目& e : d.条目们) {
+        const QString sheet = e.表名.value_or(QString());
+        std::uint64_t at = 0;
+        int next = 1;
+        for (const 段& p : e.段们) {
+            if (p.起 != at)
+                throw 失败("pieces out of order in " + e.名.toStdString());
+            at += p.压缩长;
+            if (p.行数 > 0) {
+                if (p.首行 != next)
+                    throw 失败("rows out of order in " + e.名.toStdString());
+                next += p.行数;
+            }
+            pieces.push_back({&e, &p});
+        }
+        if (at != e.压缩长)
+            throw 失败("pieces do not make up " + e.名.toStdString());
+        if (e.表名 && next - 1 != e.行数)
+            throw 核对不符(sheet, QStringLiteral("写出 %1 行，记下的是 %2 行").arg(e.行数).arg(next - 1));
+        spans.emplace_back(内部::数据起(e), e.压缩长);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t end = 0;
+    for (const auto& [at, size] : spans) {
+        if (at != end)
+            throw 失败("what was written leaves a gap");
+        end = at + size;
+    }
+    if (end != d.位置)
+        throw 失败("what was written does not make up the package");
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw 核对不符({}, QStringLiteral("打不开：%1").arg(file.errorString()));
+    if (static_cast<std::uint64_t>(file.size()) != d.位置)
+        throw 核对不符({}, QStringLiteral("文件长 %1 字节，写出的是 %2 字节").arg(file.size()).arg(d.位置));
+    for (const auto& [at, bytes] : d.元)
+        if (!file.seek(static_cast<qint64>(at)) || file.read(bytes.size()) != bytes)
+            throw 核对不符({}, QStringLiteral("zip 的文件头或目录与写出的不同"));
+    file.close();
+
+    // The pieces side by side, each thread with its file of its own; of several faults the
+    // first in the file is told.
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    size_t firstBad = pieces.size();
+    QString why;
+    std::exception_ptr fault;
+    bool stopped = false;
+    const auto found = [&](size_t i, const QString& reason, std::exception_ptr e) {
+        const std::lock_guard guard(lock);
+        if (i < firstBad) {
+            firstBad = i;
+            why = reason;
+            fault = e;
+        }
+    };
+    const auto work = [&] {
+        QFile in(path);
+        std::string packed, raw;
+        size_t i = 0;
+        try {
+            if (!in.open(QIODevice::ReadOnly))
+                return found(0, QStringLiteral("打不开：%1").arg(in.errorString()), nullptr);
+            for (;;) {
+                i = next.fetch_add(1);
+                if (i >= pieces.size())
+                    return;
+                {
+                    const std::lock_guard guard(lock);
+                    if (i > firstBad || stopped)
+                        return;
+                }
+                if (cancelled()) {
+                    const std::lock_guard guard(lock);
+                    stopped = true;
+                    return;
+                }
+                const 段& p = *pieces[i].片;
+                packed.resize(static_cast<size_t>(p.压缩长));
+                if (!in.seek(static_cast<qint64>(内部::数据起(*pieces[i].条) + p.起))
+                    || in.read(packed.data(), static_cast<qint64>(packed.size())) != static_cast<qint64>(packed.size()))
+                    return found(i, QStringLiteral("读不出：%1").arg(in.errorString()), nullptr);
+                if (const std::optional<QString> bad = 查段(packed, p, raw))
+                    return found(i, *bad, nullptr);
+            }
+        } catch (...) {
+            found(i, {}, std::current_exception());
+        }
+    };
+    {
+        std::vector<std::thread> others;
+        for (unsigned t = 1; t < std::min<size_t>(std::max(threads, 1u), pieces.size()); ++t) {
+            try {
+                others.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work();
+        for (std::thread& t : others)
+            t.join();
+    }
+    if (stopped || cancelled())
+        return false;
+    if (fault)
+        std::rethrow_exception(fault);
+    if (firstBad < pieces.size()) {
+        const 内部::条目& e = *pieces[firstBad].条;
+        const 段& p = *pieces[firstBad].片;
+        if (!e.表名)
+            throw 核对不符({}, QStringLiteral("部件 %1 %2").arg(QString::fromUtf8(e.名), why));
+        const QString where = p.行数 > 0 ? QStringLiteral("第 %1 至 %2 行").arg(p.首行).arg(p.首行 + p.行数 - 1)
+                                         : QStringLiteral("行外的部分");
+        throw 核对不符(*e.表名, where + why);
+    }
+    return true;
 }

@@ -9,7 +9,15 @@
 // time of day), which read back as the same cell. Text is written as it is but for what
 // XML 1.0 cannot hold (C0 controls other than tab and line feed, U+FFFE, U+FFFF), a
 // carriage return, and a literal "_xHHHH_", which take the spreadsheet programs' escape
-// (_x000D_, _x005F_x0041_).
+// (_x000D_, _x005F_x0041_). A cell carries its reference (r="C7") only where it does not
+// follow the row's previous cell, as the format allows: most of a row's markup otherwise,
+// and the part of it that compresses worst.
+//
+// A sheet's XML is deflated in pieces of about 256 KB, each on its own (on the workbook's
+// threads, in order), which together make the part's one deflate stream; each piece ends
+// with a whole row. The writer keeps, of every piece, where it lies in the file, its CRC,
+// its length and the rows it holds, so that 核对 can check the finished file piece by piece,
+// side by side, against what was written.
 //
 // A sheet holds back its first rows (up to 表写者::预读行数) until its column widths are
 // settled, so that the widths can be measured on them: the <cols> element stands before
@@ -24,6 +32,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,9 +53,19 @@ struct 写出错误 : 失败 {
 
 class 簿写者;
 
+// What 簿写者::核对 found that the file does not hold as written: the sheet (empty for
+// the package's other parts) and what, in Chinese.
+struct 核对不符 : 失败 {
+    核对不符(const QString& sheet, const QString& reason) : 失败(reason.toStdString()), 表名(sheet), 原因(reason) {}
+    QString 表名;
+    QString 原因;
+};
+
 // One row's XML, made apart from its sheet (on another thread, say) and then handed to
 // 表写者::加行 as the sheet's next row. Cells in ascending columns; an empty text, or a
-// number that is not finite, leaves its cell empty.
+// number that is not finite, leaves its cell empty. Row 0: the row takes its number when it
+// is added, so that it can be made before its place is known (the sheet it goes to, the
+// rows before it).
 class 行文本 {
 public:
     explicit 行文本(int row, std::optional<double> heightPoints = std::nullopt);
@@ -57,15 +76,19 @@ public:
     // values, dates as dates; an empty cell leaves the cell empty.
     void 值(int column, const 格& cell);
     int 行() const { return 行_; }
-    // The bytes of its XML so far.
-    size_t 长度() const { return x_.size(); }
-    // The row's XML; the builder is empty after.
-    std::string 取();
+    // The bytes of its XML so far, at most (its number, where it is still to come, counted
+    // at its longest).
+    size_t 长度() const;
 
 private:
+    friend class 表写者;
     void 格头(int column, 格式 format);
-    std::string x_;
+    // Appends the row's XML, numbered row, to out.
+    void 写入(std::string& out, int row) const;
+    std::string x_;                  // what follows the row's number: its other attributes, '>', the cells
+    std::vector<std::uint32_t> 号位_; // where in x_ the row's number goes into a cell reference (row 0)
     int 行_;
+    int 列_ = -1; // the last cell's column
 };
 
 class 表写者 {
@@ -88,7 +111,7 @@ public:
     void 值(const 格& cell);
     void 空();
     void 结束行();
-    // A row made apart; its number must be 行数() + 1.
+    // A row made apart; its number must be 行数() + 1, or 0 (it gets that number).
     void 加行(行文本&& row);
     int 行数() const { return 行_; }
     // The bytes of the sheet's XML so far (its part may hold at most 4 GiB).
@@ -115,7 +138,9 @@ private:
 
 class 簿写者 {
 public:
-    explicit 簿写者(QIODevice& out);
+    // threads: how many threads deflate the sheets' pieces beside the one that writes
+    // (0: it deflates them itself).
+    explicit 簿写者(QIODevice& out, unsigned threads = 1);
     ~簿写者();
     簿写者(const 簿写者&) = delete;
     簿写者& operator=(const 簿写者&) = delete;
@@ -126,6 +151,15 @@ public:
     表写者& 加表(const QString& name, std::optional<size_t> before = std::nullopt);
     // Ends every sheet and writes the rest of the package. Nothing can be written after.
     void 完成();
+    // After 完成: reads the file that out wrote, at path, back on threads threads, and checks
+    // that it holds what was written: its length; the zip's headers, descriptors and
+    // directory byte for byte; every piece of every part inflated from the file on its own
+    // to its length and CRC, ending (but the last) on a byte boundary where the next block
+    // begins, so that the pieces read on as the part's one stream; each piece of a sheet
+    // holding the rows it was given, numbered in order. Throws 核对不符 for the first piece
+    // (in the file's order) that does not; false when cancel was set, which stops it at
+    // the next piece.
+    bool 核对(const QString& path, unsigned threads, const std::atomic<bool>* cancel = nullptr) const;
 
     struct 内部;
 

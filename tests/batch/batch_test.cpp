@@ -31,12 +31,16 @@
 #include <QTest>
 
 #include <array>
+#include <bit>
 #include <atomic>
 #include <map>
 #include <new>
 #include <optional>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -1645,6 +1649,85 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(读回(output).size(), size_t(4));
         QCOMPARE(读回表(output, 2).empty(), false);
+    }
+
+    // A workbook whose file changed between its writing and its check (a faulty disk,
+    // another program) never takes the output's place: the check names the sheet and the
+    // rows, or the file's length; the old output stays, no temporary file is left.
+    void damagedBeforeRename_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("数据") << u"data"_s << u"工作表“施肥建议”第 1 至 4 行"_s;
+        QTest::newRow("截短") << u"truncate"_s << u"写出的工作簿读回时文件长"_s;
+    }
+    void damagedBeforeRename()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        const QString folder = dir.filePath(u"damaged-"_s + damage);
+        QVERIFY(QDir().mkpath(folder));
+        const QString old = folder + u"/out.xlsx"_s;
+        QVERIFY(写文件(old, "the old output"));
+        std::map<int, std::vector<格>> rows = 读回(写簿(newPath(u"in"_s), 卡片表));
+        const 批表头 header(rows.at(1));
+        {
+            建议表写者 writer(old, rows.at(1)[0].显示(), {});
+            for (int r = 2; r <= 4; ++r) {
+                地块结果 plot = 计算地块(header, rows.at(r), r);
+                writer.写行(plot);
+            }
+            writer.封存();
+            const QStringList made = 临时文件(folder);
+            QCOMPARE(made.size(), qsizetype(1));
+            const QString temporary = folder + u'/' + made[0];
+            QByteArray bytes = 读文件(temporary);
+            if (damage == u"data"_s)
+                bytes[200] = static_cast<char>(bytes[200] ^ 0x55); // within the first sheet's data
+            else
+                bytes.chop(1);
+            QVERIFY(写文件(temporary, bytes));
+            try {
+                writer.核对();
+                QFAIL("a changed file passed the check");
+            } catch (const 写出失败& e) {
+                QVERIFY2(e.原因.contains(said) && e.原因.contains(u"临时文件已删除"_s), qPrintable(e.原因));
+            }
+        }
+        QCOMPARE(文件内容(old), QByteArray("the old output"));
+        QCOMPARE(临时文件(folder), QStringList());
+    }
+
+    // The run's threads follow the processors the process may run on (taskset, an
+    // affinity), not the machine's count.
+    void threadsFollowAffinity()
+    {
+#if defined(Q_OS_LINUX)
+        cpu_set_t before;
+        QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+        const unsigned alone = 可用处理器数(), workers = 分批计算::默认线程数();
+        QCOMPARE(sched_setaffinity(0, sizeof before, &before), 0);
+        QCOMPARE(可用处理器数(), static_cast<unsigned>(CPU_COUNT(&before)));
+#elif defined(Q_OS_WIN)
+        DWORD_PTR before = 0, system = 0;
+        QVERIFY(GetProcessAffinityMask(GetCurrentProcess(), &before, &system));
+        QVERIFY(SetProcessAffinityMask(GetCurrentProcess(), before & (~before + 1))); // its lowest processor
+        const unsigned alone = 可用处理器数(), workers = 分批计算::默认线程数();
+        QVERIFY(SetProcessAffinityMask(GetCurrentProcess(), before));
+        QCOMPARE(可用处理器数(), static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(before))));
+#else
+        const unsigned alone = 1, workers = 0;
+#endif
+        QCOMPARE(alone, 1u);
+        QCOMPARE(workers, 0u); // one processor: the plots computed on the reading thread
     }
 
     // The review before a run: what each column is read as, the warnings, the first five

@@ -1,17 +1,23 @@
 // The workbook writer, read back with the program's reader: texts exactly as written
 // (markup, control characters, escapes that look like the sheet's own), numbers, empty
-// cells, rows past the ones held back for the widths, several sheets in their order; a
-// device that takes no more bytes fails the writer. And the reader's choice of columns.
+// cells, rows past the ones held back for the widths, several sheets in their order, rows
+// numbered as they are added; a device that takes no more bytes fails the writer; the check
+// of a written file finds what was changed in it. And the reader's choice of columns.
 #include "shell/failure.h"
+#include "support/files.h"
 #include "support/test_main.h"
 #include "xlsx/reader.h"
 #include "xlsx/writer.h"
 #include "xlsx_fixtures.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -69,6 +75,12 @@ private Q_SLOTS:
         QTest::newRow("非字符") << u"a\uFFFEb\uFFFFc"_s;
         QTest::newRow("增补平面") << u"𠀀𪚥"_s;
         QTest::newRow("像数字的文字") << u"0060"_s;
+        QTest::newRow("孤立代理") << u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00) + QChar(0xDBFF);
+        // Longer than what the writer encodes at once, each kind of character at each place.
+        QString mixed;
+        for (int i = 0; i < 700; ++i)
+            mixed += QStringView(u"施a&\u00E9_x0041_\n\U0002000B<\u0001\uFFFE").mid(i % 14, 1 + i % 5);
+        QTest::newRow("长文本") << mixed;
     }
     void textsReadBack()
     {
@@ -89,7 +101,8 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).size(), size_t(2));
         QVERIFY(rows.at(1)[0].空的());
         QCOMPARE(rows.at(1)[1].类(), 格类::文本);
-        QCOMPARE(rows.at(1)[1].显示(), text);
+        // As Qt encodes it (a lone surrogate as "?"); every other text as it is.
+        QCOMPARE(rows.at(1)[1].显示(), QString::fromUtf8(text.toUtf8()));
     }
 
     // Outside an escape the text is written as it is (U+007F and the C1 controls, which XML
@@ -212,6 +225,116 @@ private Q_SLOTS:
                  行回调{{}, [&](int row, std::vector<格>& cells) { active[row] = std::move(cells); }}, 部件上限 * 4);
         QCOMPARE(active.size(), first.size());
         QVERIFY_THROWS_EXCEPTION(失败, 读回(buffer.data(), 2));
+    }
+
+    // A row made before its place is known takes its number when it is added; a cell says
+    // where it stands only when it does not follow the row's previous cell.
+    void rowsNumberedWhenAdded()
+    {
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        {
+            簿写者 book(buffer);
+            表写者& sheet = book.加表(u"表"_s);
+            行文本 first(0);
+            first.文本(0, u"a"_s);
+            first.数(2, 5);                                         // after an empty cell
+            first.数(3, std::numeric_limits<double>::infinity()); // leaves its cell empty
+            first.文本(4, u"e"_s);
+            行文本 second(0, 30);
+            second.文本(1, u"b"_s); // not in column A
+            行文本 third(3);
+            third.数(0, 1);
+            行文本 wrong(7);
+            wrong.数(0, 1);
+            sheet.加行(std::move(first));
+            sheet.加行(std::move(second));
+            sheet.加行(std::move(third));
+            QVERIFY_THROWS_EXCEPTION(失败, sheet.加行(std::move(wrong)));
+            book.完成();
+        }
+        const 行表 rows = 读回(buffer.data(), 0);
+        QCOMPARE(rows.size(), size_t(3));
+        const std::vector<格>& a = rows.at(1);
+        QCOMPARE(a.size(), size_t(5));
+        QCOMPARE(a[0].显示(), u"a"_s);
+        QVERIFY(a[1].空的() && a[3].空的());
+        QCOMPARE(a[2].数值(), 5.0);
+        QCOMPARE(a[4].显示(), u"e"_s);
+        QCOMPARE(rows.at(2).size(), size_t(2));
+        QCOMPARE(rows.at(2)[1].显示(), u"b"_s);
+        QCOMPARE(rows.at(3)[0].数值(), 1.0);
+        const QByteArray xml = 包中部件(buffer.data(), "xl/worksheets/sheet1.xml");
+        QCOMPARE(xml.count("<c r="), 3);
+        QVERIFY(xml.contains(R"(<c r="C1">)") && xml.contains(R"(<c r="E1")") && xml.contains(R"(<c r="B2")"));
+        QVERIFY(xml.contains(R"(<row r="2" ht="30" customHeight="1">)"));
+    }
+
+    // The check of a written file: the file as written passes; a byte changed in a sheet's
+    // data names that sheet and its rows, one in the zip's directory or a shorter file the
+    // package; cancelled, it stops.
+    void checkOfTheFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("完好") << u"none"_s << QString();
+        QTest::newRow("第一张表的数据") << u"first"_s << u"第一"_s;
+        QTest::newRow("第二张表的数据") << u"second"_s << u"第二"_s;
+        QTest::newRow("目录") << u"directory"_s << QString();
+        QTest::newRow("截短") << u"truncate"_s << QString();
+        QTest::newRow("取消") << u"cancel"_s << QString();
+    }
+    void checkOfTheFile()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, sheet);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"book.xlsx"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        簿写者 book(file, 2);
+        表写者& first = book.加表(u"第一"_s);
+        表写者& second = book.加表(u"第二"_s);
+        // Several pieces of each sheet.
+        for (int r = 1; r <= 12000; ++r) {
+            first.开始行();
+            first.文本(u"第%1行，一段不太容易压缩的文字 %2"_s.arg(r).arg(std::sin(r), 0, 'f', 12));
+            first.数(r);
+            first.结束行();
+            second.开始行();
+            second.数(std::cos(r));
+            second.文本(u"g"_s);
+            second.结束行();
+        }
+        book.完成();
+        file.close();
+
+        QByteArray bytes = 读文件(path);
+        const auto dataOf = [&](const char* part) {
+            return bytes.indexOf(part) + static_cast<qsizetype>(std::strlen(part));
+        };
+        if (damage == u"first"_s)
+            bytes[dataOf("xl/worksheets/sheet1.xml") + 20000] ^= 0x55;
+        else if (damage == u"second"_s)
+            bytes[dataOf("xl/worksheets/sheet2.xml") + 3000] ^= 0x55;
+        else if (damage == u"directory"_s)
+            bytes[bytes.lastIndexOf("xl/worksheets/sheet2.xml") - 4] ^= 0x01; // its offset
+        else if (damage == u"truncate"_s)
+            bytes.chop(10);
+        QVERIFY(写文件(path, bytes));
+
+        const std::atomic<bool> cancel{damage == u"cancel"_s};
+        try {
+            const bool whole = book.核对(path, 3, &cancel);
+            QVERIFY2(damage == u"none"_s || damage == u"cancel"_s, qPrintable(damage));
+            QCOMPARE(whole, damage == u"none"_s);
+        } catch (const 核对不符& e) {
+            QVERIFY2(damage != u"none"_s && damage != u"cancel"_s, qPrintable(e.原因));
+            QCOMPARE(e.表名, sheet);
+            if (!sheet.isEmpty())
+                QVERIFY2(e.原因.startsWith(u"第 "_s) && e.原因.contains(u"行"_s), qPrintable(e.原因));
+        }
     }
 
     // Of each row only the columns asked for are decoded; a row whose values all lie
