@@ -7,23 +7,21 @@
 // share one scale.
 
 #include "print/document.h"
+#include "print/page_record.h"
 #include "print/text_block.h"
 
 #include <vector>
 
-class QPainter;
-class QPaintDevice;
-
 class 平衡图版 {
 public:
     // Laid out `width` device pixels wide, its title in the body text's size `points`.
-    平衡图版(const 平衡图& chart, const QPaintDevice* device, qreal width, qreal points);
+    平衡图版(排版环境& env, const 平衡图& chart, qreal width, qreal points);
 
     // The height at a line pitch of `em` ems: 行 × em + 定 device pixels.
     qreal 行() const { return 行_; }
     qreal 定() const { return 0; }
 
-    void 画(QPainter& painter, qreal top, qreal em, 所画文字* drawn) const;
+    void 画(页录& page, qreal top, qreal em) const;
 
 private:
     平衡图 chart_;

@@ -30,12 +30,14 @@ void 择优(std::optional<char32_t>& best, char32_t c)
         best = c;
 }
 
-// The parts of the file that the finish reads and rewrites. A PDF as Qt writes it: objects
-// "N 0 obj … endobj", then one cross-reference section "xref" of 20-byte entries, the
-// trailer and "startxref" with the section's offset.
+// The parts of the file that the finish reads and rewrites: the end of a PDF as Qt writes
+// it, from byte `base` of the file on (the pages before it have gone on to the file).
+// Qt's files hold objects "N 0 obj … endobj", then one cross-reference section "xref" of
+// 20-byte entries, the trailer and "startxref" with the section's offset. Offsets are the
+// file's; an object before `base` is not at hand.
 class PDF文件 {
 public:
-    explicit PDF文件(const QByteArray& bytes) : b_(bytes) {}
+    PDF文件(const QByteArray& bytes, qsizetype base) : b_(bytes), base_(base) {}
 
     bool 读交叉引用()
     {
@@ -45,10 +47,10 @@ public:
         startxrefNumber_ = sx + 9;
         qsizetype at = startxrefNumber_;
         const std::optional<qsizetype> xref = 数(at);
-        if (!xref || !b_.mid(*xref).startsWith("xref"))
+        if (!xref || *xref < base_ || !b_.mid(*xref - base_).startsWith("xref"))
             return false;
-        xref_ = *xref;
-        at = *xref + 4;
+        xref_ = *xref - base_;
+        at = xref_ + 4;
         for (;;) {
             qsizetype probe = at;
             const std::optional<qsizetype> first = 数(probe);
@@ -65,17 +67,19 @@ public:
                     continue;
                 qsizetype p = at;
                 const std::optional<qsizetype> offset = 数(p);
-                if (!offset || *offset >= b_.size())
+                if (!offset || *offset >= base_ + b_.size())
                     return false;
-                对象_[static_cast<int>(*first + i)] = *offset;
+                if (*offset >= base_)
+                    对象_[static_cast<int>(*first + i)] = *offset - base_;
                 条目_.push_back({at, *offset});
             }
         }
         trailer_ = at;
-        return !对象_.empty();
+        return !条目_.empty();
     }
 
-    // Object n's dictionary (or other value), up to its stream or its end.
+    // Object n's dictionary (or other value), up to its stream or its end; empty when it is
+    // not at hand.
     QByteArray 字典(int n) const
     {
         const auto it = 对象_.find(n);
@@ -112,7 +116,7 @@ public:
     }
 
     struct 流 {
-        qsizetype 起; // the object's first byte
+        qsizetype 起; // the object's first byte, in the bytes at hand
         qsizetype 止; // just after its "endobj"
         QByteArray 数据;
     };
@@ -171,37 +175,28 @@ public:
             if (map && reference)
                 out.push_back(static_cast<int>(*map));
         }
+        std::sort(out.begin(), out.end());
         return out;
     }
 
-    std::optional<int> 信息对象() const
-    {
-        bool reference = false;
-        const std::optional<qsizetype> n = 键数(b_.mid(trailer_), "/Info", &reference);
-        return n && reference ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
-    }
-    qsizetype 位置(int n) const
-    {
-        const auto it = 对象_.find(n);
-        return it == 对象_.end() ? -1 : it->second;
-    }
-
     struct 改动 {
-        qsizetype 起, 止;
+        qsizetype 起, 止; // in the bytes at hand
         QByteArray 新;
     };
-    // The file from byte `from` on with the bytes [起, 止) of each change replaced, the
-    // cross-reference entries and startxref moved with the objects. Changes lie at or after
-    // `from`, before the cross-reference section, and do not overlap.
-    QByteArray 改写自(qsizetype from, std::vector<改动> changes) const
+    // The bytes at hand from `from` on with the bytes [起, 止) of each change replaced, the
+    // cross-reference entries and startxref moved with the objects, and every offset after
+    // the file's byte `shiftedAfter` (before the bytes at hand) moved by `shift` besides.
+    // Changes lie at or after `from`, before the cross-reference section, and do not
+    // overlap; `from` is at most the section's start.
+    QByteArray 改写自(qsizetype from, std::vector<改动> changes, qsizetype shiftedAfter, qsizetype shift) const
     {
         std::sort(changes.begin(), changes.end(), [](const 改动& a, const 改动& c) { return a.起 < c.起; });
-        const auto shift = [&](qsizetype offset) {
-            qsizetype d = 0;
+        const auto moved = [&](qsizetype offset) { // a file offset, where it goes
+            qsizetype d = offset > shiftedAfter ? shift : 0;
             for (const 改动& c : changes)
-                if (c.起 < offset)
+                if (c.起 + base_ < offset)
                     d += c.新.size() - (c.止 - c.起);
-            return d;
+            return offset + d;
         };
         QByteArray out;
         qsizetype at = from;
@@ -210,16 +205,18 @@ public:
             out += c.新;
             at = c.止;
         }
-        // Where a byte of the old file after the last change stands in `out`.
-        const qsizetype moved = out.size() - at;
+        // Where a byte at hand after the last change stands in `out`.
+        const qsizetype after = out.size() - at;
         out += b_.mid(at, startxrefNumber_ - at);
         for (const auto& [entry, offset] : 条目_) {
-            const QByteArray digits = QByteArray::number(offset + shift(offset)).rightJustified(10, '0');
-            out.replace(entry + moved, 10, digits);
+            const QByteArray digits = QByteArray::number(moved(offset)).rightJustified(10, '0');
+            out.replace(entry + after, 10, digits);
         }
-        out += "\n" + QByteArray::number(xref_ + moved + from) + " \n%%EOF\n";
+        out += "\n" + QByteArray::number(moved(base_ + xref_)) + " \n%%EOF\n";
         return out;
     }
+
+    qsizetype 交叉引用起() const { return xref_; }
 
 private:
     std::optional<qsizetype> 数(qsizetype& at) const { return 数(b_, at); }
@@ -237,9 +234,10 @@ private:
     }
 
     const QByteArray& b_;
-    std::unordered_map<int, qsizetype> 对象_;
-    std::vector<std::pair<qsizetype, qsizetype>> 条目_; // entry's place in the file, offset
-    qsizetype xref_ = 0;
+    qsizetype base_;
+    std::unordered_map<int, qsizetype> 对象_;                   // at hand: object, its place in b_
+    std::vector<std::pair<qsizetype, qsizetype>> 条目_;         // entry's place in b_, the file offset it holds
+    qsizetype xref_ = 0;                                        // in b_
     qsizetype startxrefNumber_ = 0;
     qsizetype trailer_ = 0;
 };
@@ -416,85 +414,160 @@ bool 改正(字符映射& map, const 所画文字& drawn)
     return changed;
 }
 
+// The end of the file from `base` on, finished: each font's text map named as `drawn` says,
+// every offset after the file's byte `shiftedAfter` moved by `shift` (the creation date's
+// change of length). Unchanged when it is not laid out as Qt writes it.
+QByteArray 定尾(QByteArray tail, qsizetype base, const 所画文字& drawn, qsizetype shiftedAfter, qsizetype shift)
+{
+    PDF文件 file(tail, base);
+    if (!file.读交叉引用())
+        return tail;
+    std::vector<PDF文件::改动> changes;
+    for (int n : file.字符映射流()) {
+        const std::optional<PDF文件::流> stream = file.读流(n);
+        if (!stream)
+            continue;
+        std::optional<字符映射> map = 读映射(stream->数据);
+        if (!map || !改正(*map, drawn))
+            continue;
+        const QByteArray cmap = 写映射(*map);
+        changes.push_back({stream->起, stream->止,
+                           QByteArray::number(n) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n"
+                               + cmap + "\nendstream\nendobj"});
+    }
+    if (changes.empty() && shift == 0)
+        return tail;
+    qsizetype from = file.交叉引用起();
+    for (const PDF文件::改动& c : changes)
+        from = std::min(from, c.起);
+    QByteArray rewritten = file.改写自(from, std::move(changes), shiftedAfter, shift);
+    tail.truncate(from);
+    return tail + rewritten;
+}
+
+// What goes on to the device at a time.
+constexpr qsizetype 块长 = 1 << 20;
+// How much of the file's head is looked through for the creation date.
+constexpr qsizetype 头长上限 = 64 * 1024;
+
 } // namespace
 
-void 所画文字::记(const QGlyphRun& run, QStringView text)
+void 所画文字::记(const QRawFont& font, const std::vector<char32_t>& chars)
 {
-    const QRawFont font = run.rawFont();
-    if (!font.isValid() || text.isEmpty())
+    if (!font.isValid() || chars.empty())
         return;
     auto face = std::find_if(字面_.begin(), 字面_.end(), [&](const 字面& f) { return f.字体 == font; });
     if (face == 字面_.end())
         face = 字面_.insert(字面_.end(), 字面{font, {}});
-    // Only characters not yet known to be drawn with this face are looked up.
-    std::vector<char32_t> fresh;
-    for (const uint c : text.toUcs4())
-        if (!face->字.count(c))
-            fresh.push_back(c);
-    if (fresh.empty())
-        return;
-    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(fresh.data(), static_cast<qsizetype>(fresh.size())));
-    if (static_cast<size_t>(glyphs.size()) != fresh.size())
-        return;
-    const QList<quint32> used = run.glyphIndexes();
-    for (size_t i = 0; i < fresh.size(); ++i) {
-        const quint32 g = glyphs[static_cast<qsizetype>(i)];
-        if (g != 0 && used.contains(g))
-            face->字.insert(fresh[i]);
-    }
+    face->字.insert(chars.begin(), chars.end());
 }
 
-QByteArray 定稿PDF(QByteArray pdf, const 所画文字& drawn, QDate date)
+PDF流::PDF流(QIODevice& out, QDate date) : out_(out), date_(date)
 {
-    // The fonts come last in Qt's files: their maps are rewritten in a copy of the file's end
-    // alone, the rest stays where it is (a file of 10,000 cards is tens of megabytes).
-    std::vector<PDF文件::改动> changes;
-    std::optional<std::pair<qsizetype, QByteArray>> dated; // the creation date, in place
-    {
-        PDF文件 file(pdf);
-        if (!file.读交叉引用())
-            return pdf;
-        for (int n : file.字符映射流()) {
-            const std::optional<PDF文件::流> stream = file.读流(n);
-            if (!stream)
-                continue;
-            std::optional<字符映射> map = 读映射(stream->数据);
-            if (!map || !改正(*map, drawn))
-                continue;
-            const QByteArray cmap = 写映射(*map);
-            changes.push_back({stream->起, stream->止,
-                               QByteArray::number(n) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())
-                                   + " >>\nstream\n" + cmap + "\nendstream\nendobj"});
-        }
-        if (const std::optional<int> info = file.信息对象(); info && date.isValid()) {
-            // "/CreationDate (D:YYYYMMDDHHmmSS" and the offset from UTC ("Z", "+08'00'"): the
-            // document's day at midnight UTC stands for the moment of writing, as long as the
-            // old text, so that nothing moves.
-            const QByteArray dict = file.字典(*info);
-            const qsizetype key = dict.indexOf("/CreationDate (");
-            const qsizetype end = key < 0 ? -1 : dict.indexOf(')', key);
-            if (end > 0) {
-                const qsizetype start = file.位置(*info) + key + 15;
-                const QByteArray day = "D:" + date.toString(Qt::ISODate).remove(u'-').toLatin1() + "000000";
-                const qsizetype length = file.位置(*info) + end - start;
-                if (length == day.size() + 1)
-                    dated = {start, day + 'Z'};
-                else if (length == day.size() + 7)
-                    dated = {start, day + "+00'00'"};
-                else
-                    changes.push_back({start, start + length, day + 'Z'});
+    open(QIODevice::WriteOnly);
+}
+
+PDF流::~PDF流() = default;
+
+qint64 PDF流::writeData(const char* data, qint64 size)
+{
+    const QByteArrayView bytes(data, static_cast<qsizetype>(size));
+    if (!头完_) {
+        头_ += bytes;
+        过头(false);
+    } else if (收尾_) {
+        尾_ += bytes;
+    } else {
+        送(bytes);
+    }
+    if (!收尾_)
+        尾起_ += size;
+    return size;
+}
+
+void PDF流::收尾()
+{
+    if (!头完_)
+        过头(true);
+    收尾_ = true;
+}
+
+void PDF流::过头(bool last)
+{
+    const std::optional<bool> done = 过头于(头_);
+    if (!done && !last && 头_.size() < 头长上限)
+        return; // the first object has not ended yet
+    头完_ = true;
+    送(头_);
+    头_.clear();
+}
+
+std::optional<bool> PDF流::过头于(QByteArray& head)
+{
+    // The document's information comes first in Qt's files: "1 0 obj << /Title (…) …
+    // /CreationDate (D:YYYYMMDDHHmmSS" and the offset from UTC ("Z", "+08'00'") ") >>
+    // endobj". Its strings escape their parentheses.
+    const qsizetype obj = head.indexOf(" obj");
+    if (obj < 0)
+        return std::nullopt;
+    QByteArray key;
+    for (qsizetype at = obj + 4; at < head.size(); ++at) {
+        const char c = head[at];
+        if (c == '/') {
+            const qsizetype start = at;
+            while (at + 1 < head.size() && head[at + 1] != ' ' && head[at + 1] != '(' && head[at + 1] != '\n' && head[at + 1] != '/')
+                ++at;
+            key = head.mid(start, at + 1 - start);
+        } else if (c == '(') {
+            qsizetype end = at + 1;
+            while (end < head.size() && head[end] != ')')
+                end += head[end] == '\\' ? 2 : 1;
+            if (end >= head.size())
+                return std::nullopt;
+            if (key == "/CreationDate" && date_.isValid()) {
+                // The document's day at midnight UTC stands for the moment of writing, as long
+                // as the old text, so that nothing moves.
+                const qsizetype start = at + 1;
+                const qsizetype length = end - start;
+                const QByteArray day = "D:" + date_.toString(Qt::ISODate).remove(u'-').toLatin1() + "000000";
+                QByteArray text = length == day.size() + 7 ? day + "+00'00'" : day + 'Z';
+                if (text.size() != length) {
+                    差位_ = start; // the head is the file's first bytes
+                    差_ = text.size() - length;
+                }
+                head.replace(start, length, text);
+                return true;
             }
-        }
-        if (!changes.empty()) {
-            qsizetype from = changes.front().起;
-            for (const PDF文件::改动& c : changes)
-                from = std::min(from, c.起);
-            QByteArray tail = file.改写自(from, std::move(changes));
-            pdf.truncate(from);
-            pdf += tail;
+            at = end;
+        } else if (head.mid(at, 6) == "endobj") {
+            return false;
         }
     }
-    if (dated)
-        pdf.replace(dated->first, dated->second.size(), dated->second);
-    return pdf;
+    return std::nullopt;
+}
+
+void PDF流::送(QByteArrayView bytes)
+{
+    缓_ += bytes;
+    if (缓_.size() >= 块长)
+        冲();
+}
+
+void PDF流::冲()
+{
+    if (!缓_.isEmpty() && !失败_ && out_.write(缓_) != 缓_.size())
+        失败_ = true;
+    缓_.clear();
+}
+
+bool PDF流::完成(const 所画文字& drawn)
+{
+    if (!头完_)
+        过头(true);
+    if (收尾_) {
+        送(定尾(std::move(尾_), 尾起_, drawn, 差位_, 差_));
+        尾_.clear();
+    }
+    冲();
+    return !失败_;
 }

@@ -1,8 +1,101 @@
 #include "print/text_block.h"
 
+#include "print/page_record.h"
+
+#include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHashFunctions>
 #include <QTextLayout>
 #include <QTextOption>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+// What tells a face from another, as a thread's QRawFont gives it.
+struct 面征 {
+    QString 族, 样式;
+    qreal 像素 = 0;
+    int 粗细 = 0;
+    QFont::Style 斜 = QFont::StyleNormal;
+    QByteArray 头; // the 'head' table: the font file's revision, dates and checksum
+
+    static 面征 之(const QRawFont& f)
+    {
+        return {f.familyName(), f.styleName(), f.pixelSize(), f.weight(), f.style(), f.fontTable("head")};
+    }
+    bool operator==(const 面征&) const = default;
+};
+
+// The faces of the program, numbered in the order they were first met, with the request
+// and a text that met each.
+struct 登记项 {
+    面征 征;
+    qreal 字号;
+    bool 粗;
+    QString 样字;
+};
+
+class 字面登记 {
+public:
+    int 号(const 面征& sign, qreal points, bool bold, QStringView sample)
+    {
+        const std::lock_guard lock(锁_);
+        for (size_t i = 0; i < 项_.size(); ++i)
+            if (项_[i].征 == sign)
+                return static_cast<int>(i);
+        项_.push_back({sign, points, bold, sample.toString()});
+        return static_cast<int>(项_.size() - 1);
+    }
+    登记项 项(int number)
+    {
+        const std::lock_guard lock(锁_);
+        return 项_.at(static_cast<size_t>(number));
+    }
+
+private:
+    std::mutex 锁_;
+    std::vector<登记项> 项_;
+};
+
+字面登记& 登记()
+{
+    static 字面登记 faces;
+    return faces;
+}
+
+// The characters of `text` that `run` draws: those whose glyph in the run's face is one of
+// the run's glyphs, each once.
+std::vector<char32_t> 所画(const QGlyphRun& run, QStringView text)
+{
+    std::vector<char32_t> chars;
+    const QRawFont font = run.rawFont();
+    if (!font.isValid() || text.isEmpty())
+        return chars;
+    std::unordered_set<char32_t> seen;
+    for (const uint c : text.toUcs4())
+        if (seen.insert(c).second)
+            chars.push_back(c);
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size())));
+    if (static_cast<size_t>(glyphs.size()) != chars.size())
+        return {};
+    const QList<quint32> used = run.glyphIndexes();
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const quint32 g = glyphs[static_cast<qsizetype>(i)];
+        if (g != 0 && used.contains(g))
+            out.push_back(chars[i]);
+    }
+    return out;
+}
+
+// The shaped texts that a thread keeps, at most this many characters of them; past that it
+// starts afresh.
+constexpr size_t 文字上限 = 256 * 1024;
+
+} // namespace
 
 QFont 宋体(qreal points, bool bold)
 {
@@ -14,41 +107,152 @@ QFont 宋体(qreal points, bool bold)
     return f;
 }
 
-排文::排文(const QString& text, const QFont& font, const QPaintDevice* device, qreal width)
-    : text_(text), layout_(std::make_unique<QTextLayout>(text, font, device))
+排文::排文(排版环境& env, const QString& text, qreal points, bool bold, qreal width)
 {
+    QTextLayout layout(text, env.字体(points, bold), env.设备());
     QTextOption option;
     // Chinese lines have no spaces to break at.
     option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout_->setTextOption(option);
-    layout_->beginLayout();
-    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         if (width > 0)
             line.setLineWidth(width);
         else
-            line.setNumColumns(static_cast<int>(text_.size()) + 1);
+            line.setNumColumns(static_cast<int>(text.size()) + 1);
         line.setPosition(QPointF(0, 0));
     }
-    layout_->endLayout();
+    layout.endLayout();
+
+    auto lines = std::make_shared<std::vector<排行>>();
+    lines->reserve(static_cast<size_t>(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        排行& row = lines->emplace_back();
+        row.宽 = l.naturalTextWidth();
+        row.高 = l.height();
+        const QStringView lineText = QStringView(text).mid(l.textStart(), l.textLength());
+        for (const QGlyphRun& run : l.glyphRuns()) {
+            字形段& piece = row.段.emplace_back();
+            piece.字面 = env.字面号(run.rawFont(), points, bold, lineText);
+            piece.字形 = run.glyphIndexes();
+            piece.位置 = run.positions();
+            piece.字 = 所画(run, lineText);
+        }
+    }
+    行_ = std::move(lines);
 }
 
-排文::~排文() = default;
-排文::排文(排文&&) noexcept = default;
-排文& 排文::operator=(排文&&) noexcept = default;
-
-int 排文::行数() const { return layout_->lineCount(); }
-
-qreal 排文::宽(int line) const { return line < layout_->lineCount() ? layout_->lineAt(line).naturalTextWidth() : 0; }
-
-void 排文::画(QPainter& painter, int line, qreal x, qreal top, qreal pitch, 所画文字* drawn) const
+void 排文::画(页录& page, int line, qreal x, qreal top, qreal pitch) const
 {
-    if (line >= layout_->lineCount())
+    if (line >= 行数())
         return;
-    const QTextLine l = layout_->lineAt(line);
-    l.draw(&painter, QPointF(x, top + (pitch - l.height()) / 2));
-    if (drawn) {
-        const QStringView text = QStringView(text_).mid(l.textStart(), l.textLength());
-        for (const QGlyphRun& run : l.glyphRuns())
-            drawn->记(run, text);
+    page.字(行_, line, QPointF(x, top + (pitch - (*行_)[static_cast<size_t>(line)].高) / 2));
+}
+
+struct 排版环境::字体项 {
+    qreal 字号;
+    bool 粗;
+    QFont 字体;
+    QFontMetricsF 度量;
+    std::unordered_map<QString, qreal> 宽;
+};
+
+size_t 排版环境::文键散列::operator()(const 文键& k) const noexcept
+{
+    return qHashMulti(0, k.文, k.字号, k.粗, k.宽);
+}
+
+排版环境::排版环境(const QPaintDevice* device) : device_(device) {}
+排版环境::~排版环境() = default;
+
+排版环境::字体项& 排版环境::项(qreal points, bool bold)
+{
+    for (const auto& f : 字体_)
+        if (f->字号 == points && f->粗 == bold)
+            return *f;
+    QFont font(宋体(points, bold), device_);
+    QFontMetricsF metrics(font, device_);
+    return *字体_.emplace_back(std::make_unique<字体项>(字体项{points, bold, font, metrics, {}}));
+}
+
+const QFont& 排版环境::字体(qreal points, bool bold) { return 项(points, bold).字体; }
+
+qreal 排版环境::行高(qreal points, bool bold) { return 项(points, bold).度量.lineSpacing(); }
+
+qreal 排版环境::字宽(const QString& text, qreal points)
+{
+    字体项& f = 项(points, false);
+    if (f.宽.size() > 文字上限 / 16)
+        f.宽.clear();
+    const auto [it, fresh] = f.宽.try_emplace(text, 0);
+    if (fresh)
+        it->second = f.度量.horizontalAdvance(text);
+    return it->second;
+}
+
+排文 排版环境::文(const QString& text, qreal points, bool bold, qreal width)
+{
+    文键 key{text, points, bold, width};
+    if (const auto it = 文_.find(key); it != 文_.end())
+        return it->second;
+    排文 shaped(*this, text, points, bold, width);
+    if (文字数_ + static_cast<size_t>(text.size()) > 文字上限) {
+        文_.clear();
+        文字数_ = 0;
     }
+    文字数_ += static_cast<size_t>(text.size());
+    文_.emplace(std::move(key), shaped);
+    return shaped;
+}
+
+int 排版环境::字面号(const QRawFont& face, qreal points, bool bold, QStringView sample)
+{
+    for (const auto& [font, number] : 字面_)
+        if (font == face)
+            return number;
+    const int number = 登记().号(面征::之(face), points, bold, sample);
+    字面_.emplace_back(face, number);
+    return number;
+}
+
+QRawFont 排版环境::本线程字面(int number) const
+{
+    for (const auto& [font, n] : 字面_)
+        if (n == number)
+            return font;
+    return QRawFont();
+}
+
+QRawFont 字面解析::字体(int number)
+{
+    if (const auto it = 已解_.find(number); it != 已解_.end())
+        return it->second;
+    QRawFont found = env_.本线程字面(number);
+    if (!found.isValid()) {
+        const 登记项 known = 登记().项(number);
+        const QFont& request = env_.字体(known.字号, known.粗);
+        const QRawFont primary = QRawFont::fromFont(request);
+        if (primary.isValid() && 面征::之(primary) == known.征) {
+            found = primary;
+        } else {
+            // The request fell back to another face for these characters: the same text
+            // shaped here falls back alike.
+            QTextLayout layout(known.样字, request, env_.设备());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            layout.createLine().setNumColumns(static_cast<int>(known.样字.size()) + 1);
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns())
+                if (面征::之(run.rawFont()) == known.征) {
+                    found = run.rawFont();
+                    break;
+                }
+        }
+    }
+    if (found.isValid())
+        已解_.emplace(number, found);
+    return found;
 }
