@@ -741,6 +741,59 @@ std::optional<QString> 写PDF(const 稿件& documents, const QString& path, cons
     return std::nullopt;
 }
 
+std::optional<QString> 重画PDF(const 稿件& documents, size_t count, const QString& path)
+{
+    if (documents.份数 == 0 || count == 0)
+        return QStringLiteral("无法生成PDF内容");
+    try {
+        文件替换 file(path);
+        const 打印稿 first = documents.稿(0);
+        所画文字 drawn;
+        const 定序 order;
+        PDF流 stream(file.设备(), first.当日);
+        bool painted = false;
+        {
+            QPdfWriter writer(&stream);
+            writer.setTitle(文件标题(first, count));
+            writer.setCreator(app_name + QStringLiteral(" " TARVO_VERSION));
+            writer.setPageLayout(A4版式());
+            QPainter painter;
+            if (painter.begin(&writer)) {
+                const 度量设备 metrics(writer);
+                排版环境 env(&metrics);
+                页面 page;
+                page.内 = writer.pageLayout().paintRectPixels(writer.logicalDpiX());
+                page.页脚行 = env.行高(页脚字号);
+                page.正文 = QSizeF(page.内.width(), page.内.height() - page.页脚行 * 1.5);
+                page.设定表 = 设定表(env);
+                std::vector<录稿> laid;
+                size_t setting = 0;
+                for (size_t d = 0; d < documents.份数; ++d)
+                    laid.push_back(录(env, documents.稿(d), d, documents.份数, page, setting));
+                字面解析 faces(env);
+                bool fresh = true;
+                for (size_t d = 0; d < count; ++d)
+                    for (const 页录& p : laid[d % laid.size()].页) {
+                        if (!fresh)
+                            writer.newPage();
+                        fresh = false;
+                        p.画(painter, faces, &drawn);
+                    }
+                stream.收尾();
+                painted = painter.end();
+            }
+        }
+        if (!stream.完成(drawn))
+            throw 替换失败(替换失败::步骤::写入, file.临时路径(), file.设备().errorString());
+        if (!painted)
+            return QStringLiteral("无法生成PDF内容");
+        file.完成();
+    } catch (const 替换失败& e) {
+        return e.说明();
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> 可写PDF(const QString& path)
 {
     try {

@@ -61,6 +61,11 @@ std::optional<QByteArray> PDF内容(const 稿件& documents, const QPageLayout& 
 std::optional<QString> 写PDF(const 稿件& documents, const QString& path, const QPageLayout& page = A4版式());
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path, const QPageLayout& page = A4版式());
 std::optional<QString> 可写PDF(const QString& path);
+// What painting alone costs, the floor that bench/bench_print holds a file of documents
+// against: the documents laid out and recorded once, then painted `count` times in turn
+// into a PDF file at path as 写PDF writes one (the file's own font maps and date).
+std::optional<QString> 重画PDF(const 稿件& documents, size_t count, const QString& path);
+
 // 写PDF with its temporary file named as `naming` says (the batch's), the file's failure
 // thrown (替换失败) and one of the painting false.
 bool 写出PDF(const 稿件& documents, const QString& path, const QPageLayout& page, std::optional<临时名式> naming);
