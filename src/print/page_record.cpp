@@ -1,7 +1,5 @@
 #include "print/page_record.h"
 
-#include "print/pdf_text.h"
-
 #include <QGlyphRun>
 #include <QPainter>
 
@@ -15,7 +13,7 @@ bool 页录::可画(字面解析& faces) const
     return true;
 }
 
-void 页录::画(QPainter& painter, 字面解析& faces, 所画文字* drawn) const
+void 页录::画(QPainter& painter, 字面解析& faces) const
 {
     QGlyphRun run;
     for (const auto& command : 令_) {
@@ -38,8 +36,6 @@ void 页录::画(QPainter& painter, 字面解析& faces, 所画文字* drawn) co
                 run.setGlyphIndexes(piece.字形);
                 run.setPositions(piece.位置);
                 painter.drawGlyphRun(text->位, run);
-                if (drawn)
-                    drawn->记(font, piece.字);
             }
         }
     }

@@ -1,9 +1,7 @@
 #pragma once
-// A page as the calls that paint it, recorded where the page is laid out and painted later,
-// in order, on the device's own thread: a file's pages are laid out side by side on several
-// threads and painted one after the other into the one file. Painting a record makes the
-// same calls on the painter as drawing the page at once would, text as glyph runs in the
-// painting thread's fonts (text_block.h).
+// A page as the calls that paint it, recorded where the page is laid out: painted later on
+// a painter (a printer's), text as glyph runs in the painting thread's fonts
+// (text_block.h), or written as the content of a PDF page on any thread (pdf_writer.h).
 
 #include "print/text_block.h"
 
@@ -17,7 +15,6 @@
 #include <vector>
 
 class QPainter;
-class 所画文字;
 
 class 页录 {
 public:
@@ -35,11 +32,9 @@ public:
 
     // Whether every face of its text has a font on this thread.
     bool 可画(字面解析& faces) const;
-    // Paints the page (可画 holds); records what its glyphs drew into `drawn` when it is
-    // given.
-    void 画(QPainter& painter, 字面解析& faces, 所画文字* drawn) const;
+    // Paints the page (可画 holds).
+    void 画(QPainter& painter, 字面解析& faces) const;
 
-private:
     struct 存令 {};
     struct 复令 {};
     struct 描令 {
@@ -51,5 +46,9 @@ private:
         int 第;
         QPointF 位;
     };
-    std::vector<std::variant<存令, 复令, QPen, QBrush, QRectF, 描令, 字令>> 令_;
+    using 令 = std::variant<存令, 复令, QPen, QBrush, QRectF, 描令, 字令>;
+    const std::vector<令>& 令表() const { return 令_; }
+
+private:
+    std::vector<令> 令_;
 };

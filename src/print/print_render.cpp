@@ -2,7 +2,7 @@
 
 #include "print/balance_chart.h"
 #include "print/page_record.h"
-#include "print/pdf_text.h"
+#include "print/pdf_writer.h"
 #include "print/text_block.h"
 #include "shell/identity.h"
 #include "shell/native_file.h"
@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -457,11 +458,6 @@ private:
 struct 录稿 {
     打印稿 稿;
     std::vector<页录> 页;
-
-    bool 可画(字面解析& faces) const
-    {
-        return std::all_of(页.begin(), 页.end(), [&](const 页录& p) { return p.可画(faces); });
-    }
 };
 
 录稿 录(排版环境& env, 打印稿 document, size_t index, size_t count, const 页面& page, size_t& setting)
@@ -478,15 +474,17 @@ struct 录稿 {
     return out;
 }
 
-// The documents of a file laid out side by side on worker threads, each with a 排版环境 of
-// its own, and taken in order by the thread that paints them. At most 窗 documents are
-// laid out ahead of the one being painted, so that memory stays flat however many the file
-// has. A failure of 稿 or of the layout comes back from the 取 that reaches its document.
+// The pages of a file's documents made side by side on worker threads, each with a
+// 排版环境 of its own, and taken in order by the thread that writes them. At most 窗
+// documents are made ahead of the one being written, so that memory stays flat however
+// many the file has. A failure of a document's making comes back from the 取 that reaches
+// it.
 class 分排 {
 public:
-    分排(const 稿件& documents, std::optional<打印稿> first, const QPaintDevice& metrics, const 页面& page, unsigned threads)
-        : 稿_(documents), first_(std::move(first)), metrics_(metrics), page_(page), 窗_(4 * threads),
-          槽_(窗_)
+    using 做法 = std::function<std::vector<页内容>(排版环境& env, size_t d, size_t& setting)>;
+
+    分排(size_t count, 做法 make, const QPaintDevice& metrics, unsigned threads)
+        : 份数_(count), 做_(std::move(make)), metrics_(metrics), 窗_(4 * threads), 槽_(窗_)
     {
         for (unsigned i = 0; i < threads; ++i) {
             std::unique_ptr<QThread> t(QThread::create([this] { 干(); }));
@@ -507,7 +505,7 @@ public:
     分排(const 分排&) = delete;
     分排& operator=(const 分排&) = delete;
 
-    录稿 取(size_t d)
+    std::vector<页内容> 取(size_t d)
     {
         槽 taken;
         {
@@ -520,14 +518,14 @@ public:
         有活_.notify_all();
         if (taken.错)
             std::rethrow_exception(taken.错);
-        return std::move(*taken.录);
+        return std::move(taken.页);
     }
 
 private:
     struct 槽 {
         size_t 序 = SIZE_MAX;
         bool 完 = false;
-        std::optional<录稿> 录;
+        std::vector<页内容> 页;
         std::exception_ptr 错;
     };
 
@@ -539,8 +537,8 @@ private:
             size_t d = 0;
             {
                 std::unique_lock lock(锁_);
-                有活_.wait(lock, [&] { return 停_ || 下一_ >= 稿_.份数 || 下一_ < 已取_ + 窗_; });
-                if (停_ || 下一_ >= 稿_.份数)
+                有活_.wait(lock, [&] { return 停_ || 下一_ >= 份数_ || 下一_ < 已取_ + 窗_; });
+                if (停_ || 下一_ >= 份数_)
                     return;
                 d = 下一_++;
             }
@@ -548,8 +546,7 @@ private:
             done.序 = d;
             done.完 = true;
             try {
-                打印稿 document = d == 0 && first_ ? std::move(*first_) : 稿_.稿(d);
-                done.录 = 录(env, std::move(document), d, 稿_.份数, page_, setting);
+                done.页 = 做_(env, d, setting);
             } catch (...) {
                 done.错 = std::current_exception();
             }
@@ -561,33 +558,34 @@ private:
         }
     }
 
-    const 稿件& 稿_;
-    std::optional<打印稿> first_; // the first document, made already
+    const size_t 份数_;
+    const 做法 做_;
     const QPaintDevice& metrics_;
-    const 页面& page_;
     const size_t 窗_;
     std::mutex 锁_;
     std::condition_variable 有活_, 有果_;
     std::vector<槽> 槽_;  // under 锁_
-    size_t 下一_ = 0;     // the next document to lay out, under 锁_
+    size_t 下一_ = 0;     // the next document to make, under 锁_
     size_t 已取_ = 0;     // the documents taken, under 锁_
     bool 停_ = false;     // under 锁_
     std::vector<std::unique_ptr<QThread>> 线程_;
 };
 
-// The threads that lay out a file's documents beside the one that paints them: one for
-// each further processor that the process may use, at most seven; none for one document.
+// The number that 设排版线程数 put in place, or -1 for the processors'.
+std::atomic<int> 定线程数{-1};
+
 unsigned 排版线程数(size_t documents)
 {
     if (documents < 2)
         return 0;
+    if (const int set = 定线程数.load(); set >= 0)
+        return static_cast<unsigned>(set);
     const int cpus = QThread::idealThreadCount();
     return static_cast<unsigned>(std::clamp(cpus - 1, 0, 7));
 }
 
-// Qt's PDF writer keeps the file's fonts in a QHash and writes them out in the hash's order,
-// so that with the process's random hash seed two runs numbered the fonts' objects
-// differently. While a file is made the seed is the deterministic one.
+// Qt's PDF writer keeps a file's fonts in a QHash; the seed is the deterministic one while
+// it makes the fonts of one of ours.
 class 定序 {
 public:
     定序() { QHashSeed::setDeterministicGlobalSeed(); }
@@ -596,9 +594,18 @@ public:
     定序& operator=(const 定序&) = delete;
 };
 
-// Paints the documents on the device's pages. `first` is the first document when it is made
-// already; `stream` is the PDF file's, told when the last page has been painted.
-bool 印出(const 稿件& documents, QPagedPaintDevice& device, 所画文字* drawn, std::optional<打印稿> first, PDF流* stream)
+页面 页面之(排版环境& env, const QPageLayout& layout, int resolution)
+{
+    // Device pixels; the painter's origin is the top left corner inside the margins.
+    页面 page;
+    page.内 = layout.paintRectPixels(resolution);
+    page.页脚行 = env.行高(页脚字号);
+    page.正文 = QSizeF(page.内.width(), page.内.height() - page.页脚行 * 1.5);
+    page.设定表 = 设定表(env);
+    return page;
+}
+
+bool 印于(const 稿件& documents, QPagedPaintDevice& device)
 {
     if (documents.份数 == 0)
         return false;
@@ -607,45 +614,92 @@ bool 印出(const 稿件& documents, QPagedPaintDevice& device, 所画文字* dr
         return false;
     const 度量设备 metrics(device);
     排版环境 env(&metrics);
-    // Device pixels; the painter's origin is the top left corner inside the margins.
-    页面 page;
-    page.内 = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    page.页脚行 = env.行高(页脚字号);
-    page.正文 = QSizeF(page.内.width(), page.内.height() - page.页脚行 * 1.5);
-    page.设定表 = 设定表(env);
-
+    const 页面 page = 页面之(env, device.pageLayout(), device.logicalDpiX());
     字面解析 faces(env);
     size_t setting = 0;
-    const auto paint = [&](const 录稿& r, size_t d) {
+    // Each document counts its own pages (a card is handed out alone).
+    for (size_t d = 0; d < documents.份数; ++d) {
+        const 录稿 r = 录(env, documents.稿(d), d, documents.份数, page, setting);
         for (size_t i = 0; i < r.页.size(); ++i) {
             if ((d > 0 || i > 0) && !device.newPage())
                 return false;
-            r.页[i].画(painter, faces, drawn);
-        }
-        return true;
-    };
-    // Each document counts its own pages (a card is handed out alone).
-    const unsigned threads = 排版线程数(documents.份数);
-    if (threads == 0) {
-        for (size_t d = 0; d < documents.份数; ++d) {
-            打印稿 document = d == 0 && first ? std::move(*first) : documents.稿(d);
-            if (!paint(录(env, std::move(document), d, documents.份数, page, setting), d))
+            if (!r.页[i].可画(faces))
                 return false;
-        }
-    } else {
-        分排 workers(documents, std::move(first), metrics, page, threads);
-        for (size_t d = 0; d < documents.份数; ++d) {
-            录稿 r = workers.取(d);
-            // A face that this thread has no font for: the document laid out here.
-            if (!r.可画(faces))
-                r = 录(env, std::move(r.稿), d, documents.份数, page, setting);
-            if (!paint(r, d))
-                return false;
+            r.页[i].画(painter, faces);
         }
     }
-    if (stream)
-        stream->收尾();
     return painter.end();
+}
+
+// What writing a PDF file came to.
+struct PDF写成 {
+    bool 画成; // every page and font made
+    bool 写成; // every byte went to out
+};
+
+// The pages of `count` documents, made by `make` (on worker threads where there are
+// several), written in order into a PDF file in out: its title and creator the file's,
+// its creation date `date`.
+PDF写成 写文件(size_t count, const 分排::做法& make, 排版环境& env, const QPaintDevice& metrics, const PDF页版式& layout,
+              const QString& title, QDate date, QIODevice& out)
+{
+    const 定序 order;
+    PDF写手 writer(out, layout, title, app_name + QStringLiteral(" " TARVO_VERSION), date);
+    const unsigned threads = 排版线程数(count);
+    if (threads == 0) {
+        size_t setting = 0;
+        for (size_t d = 0; d < count; ++d)
+            for (const 页内容& p : make(env, d, setting))
+                writer.加页(p);
+    } else {
+        分排 workers(count, make, metrics, threads);
+        for (size_t d = 0; d < count; ++d)
+            for (const 页内容& p : workers.取(d))
+                writer.加页(p);
+    }
+    字面解析 faces(env);
+    const bool finished = writer.完成(faces);
+    return {finished || writer.失败(), !writer.失败()};
+}
+
+// What the pages of a PDF file are laid out for: Qt's PDF writer's resolution and page
+// size, taken from one that writes nothing.
+struct PDF设备 {
+    explicit PDF设备(const QPageLayout& page) : writer(&none)
+    {
+        writer.setPageLayout(page);
+        版式 = {writer.pageLayout(), writer.resolution()};
+    }
+    QBuffer none;
+    QPdfWriter writer;
+    PDF页版式 版式;
+};
+
+PDF写成 写入PDF(const 稿件& documents, QIODevice& out, const QPageLayout& pageLayout)
+{
+    if (documents.份数 == 0)
+        return {false, true};
+    std::optional<打印稿> first = documents.稿(0);
+    const QString title = 文件标题(*first, documents.份数);
+    const QDate date = first->当日;
+    const PDF设备 pdf(pageLayout);
+    const 度量设备 metrics(pdf.writer);
+    排版环境 env(&metrics);
+    const 页面 page = 页面之(env, pdf.版式.版式, pdf.版式.分辨率);
+    std::mutex firstTaken;
+    const 分排::做法 make = [&](排版环境& own, size_t d, size_t& setting) {
+        std::optional<打印稿> document;
+        if (d == 0) {
+            const std::lock_guard lock(firstTaken);
+            document.swap(first);
+        }
+        const 录稿 r = 录(own, document ? std::move(*document) : documents.稿(d), d, documents.份数, page, setting);
+        std::vector<页内容> pages;
+        for (const 页录& p : r.页)
+            pages.push_back(页内容之(p, pdf.版式));
+        return pages;
+    };
+    return 写文件(documents.份数, make, env, metrics, pdf.版式, title, date, out);
 }
 
 } // namespace
@@ -667,38 +721,8 @@ bool 印出(const 打印稿& document, QPagedPaintDevice& device)
 
 bool 印出(const 稿件& documents, QPagedPaintDevice& device)
 {
-    return 印出(documents, device, nullptr, std::nullopt, nullptr);
+    return 印于(documents, device);
 }
-
-namespace {
-
-// The documents as a PDF file written into out as it is made. Its title and creator are
-// the file's, its creation date the first document's.
-struct PDF写成 {
-    bool 画成; // painted whole
-    bool 写成; // every byte went to out
-};
-PDF写成 写入PDF(const 稿件& documents, QIODevice& out, const QPageLayout& page)
-{
-    if (documents.份数 == 0)
-        return {false, true};
-    打印稿 first = documents.稿(0);
-    所画文字 drawn;
-    const 定序 order;
-    PDF流 stream(out, first.当日);
-    bool painted = false;
-    {
-        QPdfWriter writer(&stream);
-        writer.setTitle(文件标题(first, documents.份数));
-        writer.setCreator(app_name + QStringLiteral(" " TARVO_VERSION));
-        writer.setPageLayout(page);
-        painted = 印出(documents, writer, &drawn, std::move(first), &stream);
-    }
-    const bool written = stream.完成(drawn);
-    return {painted, written};
-}
-
-} // namespace
 
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path, const QPageLayout& page)
 {
@@ -747,51 +771,37 @@ std::optional<QString> 重画PDF(const 稿件& documents, size_t count, const QS
         return QStringLiteral("无法生成PDF内容");
     try {
         文件替换 file(path);
-        const 打印稿 first = documents.稿(0);
-        所画文字 drawn;
-        const 定序 order;
-        PDF流 stream(file.设备(), first.当日);
-        bool painted = false;
-        {
-            QPdfWriter writer(&stream);
-            writer.setTitle(文件标题(first, count));
-            writer.setCreator(app_name + QStringLiteral(" " TARVO_VERSION));
-            writer.setPageLayout(A4版式());
-            QPainter painter;
-            if (painter.begin(&writer)) {
-                const 度量设备 metrics(writer);
-                排版环境 env(&metrics);
-                页面 page;
-                page.内 = writer.pageLayout().paintRectPixels(writer.logicalDpiX());
-                page.页脚行 = env.行高(页脚字号);
-                page.正文 = QSizeF(page.内.width(), page.内.height() - page.页脚行 * 1.5);
-                page.设定表 = 设定表(env);
-                std::vector<录稿> laid;
-                size_t setting = 0;
-                for (size_t d = 0; d < documents.份数; ++d)
-                    laid.push_back(录(env, documents.稿(d), d, documents.份数, page, setting));
-                字面解析 faces(env);
-                bool fresh = true;
-                for (size_t d = 0; d < count; ++d)
-                    for (const 页录& p : laid[d % laid.size()].页) {
-                        if (!fresh)
-                            writer.newPage();
-                        fresh = false;
-                        p.画(painter, faces, &drawn);
-                    }
-                stream.收尾();
-                painted = painter.end();
-            }
-        }
-        if (!stream.完成(drawn))
+        const PDF设备 pdf(A4版式());
+        const 度量设备 metrics(pdf.writer);
+        排版环境 env(&metrics);
+        const 页面 page = 页面之(env, pdf.版式.版式, pdf.版式.分辨率);
+        std::vector<录稿> laid;
+        size_t setting = 0;
+        for (size_t d = 0; d < documents.份数; ++d)
+            laid.push_back(录(env, documents.稿(d), d, documents.份数, page, setting));
+        const 分排::做法 make = [&](排版环境&, size_t d, size_t&) {
+            std::vector<页内容> pages;
+            for (const 页录& p : laid[d % laid.size()].页)
+                pages.push_back(页内容之(p, pdf.版式));
+            return pages;
+        };
+        const PDF写成 made =
+            写文件(count, make, env, metrics, pdf.版式, 文件标题(laid.front().稿, count), laid.front().稿.当日, file.设备());
+        if (!made.写成)
             throw 替换失败(替换失败::步骤::写入, file.临时路径(), file.设备().errorString());
-        if (!painted)
+        if (!made.画成)
             return QStringLiteral("无法生成PDF内容");
         file.完成();
     } catch (const 替换失败& e) {
         return e.说明();
     }
     return std::nullopt;
+}
+
+std::optional<unsigned> 设排版线程数(std::optional<unsigned> threads)
+{
+    const int old = 定线程数.exchange(threads ? static_cast<int>(std::min(*threads, 64u)) : -1);
+    return old < 0 ? std::nullopt : std::optional<unsigned>(static_cast<unsigned>(old));
 }
 
 std::optional<QString> 可写PDF(const QString& path)

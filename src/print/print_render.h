@@ -61,6 +61,14 @@ std::optional<QByteArray> PDF内容(const 稿件& documents, const QPageLayout& 
 std::optional<QString> 写PDF(const 稿件& documents, const QString& path, const QPageLayout& page = A4版式());
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path, const QPageLayout& page = A4版式());
 std::optional<QString> 可写PDF(const QString& path);
+// How many threads lay out the documents of a file beside the one that writes it: by
+// default one for each further processor that the process may use, at most seven (none for
+// a file of one document). 设排版线程数 puts a number in place for every later file
+// (nullopt: the default again) and gives the one that was in place; with 0 the documents
+// are laid out on the writing thread, one after the other. The file is the same whatever
+// the number.
+std::optional<unsigned> 设排版线程数(std::optional<unsigned> threads);
+
 // What painting alone costs, the floor that bench/bench_print holds a file of documents
 // against: the documents laid out and recorded once, then painted `count` times in turn
 // into a PDF file at path as 写PDF writes one (the file's own font maps and date).

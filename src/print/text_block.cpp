@@ -14,6 +14,15 @@
 
 namespace {
 
+// The big-endian number of `bytes` bytes at `at` of a font table; 0 past its end.
+uint 表数(const QByteArray& table, qsizetype at, int bytes)
+{
+    uint n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n = n << 8 | (at + i < table.size() ? static_cast<uchar>(table[at + i]) : 0u);
+    return n;
+}
+
 // What tells a face from another, as a thread's QRawFont gives it.
 struct 面征 {
     QString 族, 样式;
@@ -29,6 +38,34 @@ struct 面征 {
     bool operator==(const 面征&) const = default;
 };
 
+// A name of the face alone, whatever its size: FNV-1a of what tells it from others.
+QByteArray 面名(const 面征& sign)
+{
+    quint64 h = 0xcbf29ce484222325ull;
+    const auto add = [&h](QByteArrayView bytes) {
+        for (const char c : bytes) {
+            h ^= static_cast<uchar>(c);
+            h *= 0x100000001b3ull;
+        }
+        h ^= 0xff; // a field's end
+        h *= 0x100000001b3ull;
+    };
+    add(sign.族.toUtf8());
+    add(sign.样式.toUtf8());
+    add(QByteArray::number(sign.粗细));
+    add(QByteArray::number(static_cast<int>(sign.斜)));
+    add(sign.头);
+    return "F" + QByteArray::number(h % 1'000'000'000'000ull);
+}
+
+字面资料 资料之(const QRawFont& f, const 面征& sign)
+{
+    // A bold request that found a regular face: Qt thickens its glyphs when it paints them.
+    const QByteArray os2 = f.fontTable("OS/2");
+    const bool thickened = sign.粗细 >= 600 && os2.size() >= 6 && 表数(os2, 4, 2) < 600;
+    return {面名(sign), sign.像素, thickened, f.lineThickness()};
+}
+
 // The faces of the program, numbered in the order they were first met, with the request
 // and a text that met each.
 struct 登记项 {
@@ -36,23 +73,31 @@ struct 登记项 {
     qreal 字号;
     bool 粗;
     QString 样字;
+    字面资料 资料;
 };
 
 class 字面登记 {
 public:
-    int 号(const 面征& sign, qreal points, bool bold, QStringView sample)
+    int 号(const QRawFont& face, qreal points, bool bold, QStringView sample)
     {
+        面征 sign = 面征::之(face);
         const std::lock_guard lock(锁_);
         for (size_t i = 0; i < 项_.size(); ++i)
             if (项_[i].征 == sign)
                 return static_cast<int>(i);
-        项_.push_back({sign, points, bold, sample.toString()});
+        字面资料 about = 资料之(face, sign);
+        项_.push_back({std::move(sign), points, bold, sample.toString(), std::move(about)});
         return static_cast<int>(项_.size() - 1);
     }
     登记项 项(int number)
     {
         const std::lock_guard lock(锁_);
         return 项_.at(static_cast<size_t>(number));
+    }
+    字面资料 资料(int number)
+    {
+        const std::lock_guard lock(锁_);
+        return 项_.at(static_cast<size_t>(number)).资料;
     }
 
 private:
@@ -66,14 +111,14 @@ private:
     return faces;
 }
 
-// The characters of `text` that `run` draws: those whose glyph in the run's face is one of
-// the run's glyphs, each once.
-std::vector<char32_t> 所画(const QGlyphRun& run, QStringView text)
+// The characters of `text` that `run` draws, each with its glyph: those whose glyph in the
+// run's face is one of the run's glyphs, each once.
+std::vector<std::pair<quint32, char32_t>> 所画(const QGlyphRun& run, QStringView text)
 {
     std::vector<char32_t> chars;
     const QRawFont font = run.rawFont();
     if (!font.isValid() || text.isEmpty())
-        return chars;
+        return {};
     std::unordered_set<char32_t> seen;
     for (const uint c : text.toUcs4())
         if (seen.insert(c).second)
@@ -82,18 +127,18 @@ std::vector<char32_t> 所画(const QGlyphRun& run, QStringView text)
     if (static_cast<size_t>(glyphs.size()) != chars.size())
         return {};
     const QList<quint32> used = run.glyphIndexes();
-    std::vector<char32_t> out;
+    std::vector<std::pair<quint32, char32_t>> out;
     for (size_t i = 0; i < chars.size(); ++i) {
         const quint32 g = glyphs[static_cast<qsizetype>(i)];
         if (g != 0 && used.contains(g))
-            out.push_back(chars[i]);
+            out.emplace_back(g, chars[i]);
     }
     return out;
 }
 
 // The shaped texts that a thread keeps, at most this many characters of them; past that it
 // starts afresh.
-constexpr size_t 文字上限 = 256 * 1024;
+constexpr size_t 文字上限 = 64 * 1024;
 
 } // namespace
 
@@ -211,7 +256,7 @@ int 排版环境::字面号(const QRawFont& face, qreal points, bool bold, QStri
     for (const auto& [font, number] : 字面_)
         if (font == face)
             return number;
-    const int number = 登记().号(面征::之(face), points, bold, sample);
+    const int number = 登记().号(face, points, bold, sample);
     字面_.emplace_back(face, number);
     return number;
 }
@@ -223,6 +268,8 @@ QRawFont 排版环境::本线程字面(int number) const
             return font;
     return QRawFont();
 }
+
+字面资料 字面资料之(int number) { return 登记().资料(number); }
 
 QRawFont 字面解析::字体(int number)
 {

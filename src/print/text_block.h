@@ -32,13 +32,22 @@ QFont 宋体(qreal points, bool bold = false);
 
 // The glyphs of a line that one face draws: the face's number, the glyphs and their
 // positions from the line's top left corner (the baseline included), and the characters of
-// the line that those glyphs draw.
+// the line that those glyphs draw, each with its glyph.
 struct 字形段 {
     int 字面 = 0;
     QList<quint32> 字形;
     QList<QPointF> 位置;
-    std::vector<char32_t> 字;
+    std::vector<std::pair<quint32, char32_t>> 字;
 };
+
+// What a page's content needs of a face, by its number.
+struct 字面资料 {
+    QByteArray 名;       // its font's resource name in our PDF files, "F" and digits: one for all sizes of the face
+    qreal 像素 = 0;      // the size it draws at, in device pixels
+    bool 加粗 = false;   // bold that the face does not have, made by thickening its strokes
+    qreal 线宽 = 0;      // the face's line thickness at that size
+};
+字面资料 字面资料之(int number);
 
 struct 排行 {
     qreal 宽 = 0; // its natural width
