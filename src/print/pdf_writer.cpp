@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -17,20 +18,37 @@
 namespace {
 
 // A number as our files write it: an integer without a point, else up to six decimals,
-// trailing zeros dropped; the same digits on every machine.
+// trailing zeros dropped; the same digits on every machine. A glyph's place, a multiple of
+// 1/64, is written exactly.
 void 数(QByteArray& out, double v)
 {
     char buf[64];
-    const double whole = std::round(v);
-    std::to_chars_result r{};
-    if (std::abs(v - whole) < 5e-7) {
-        r = std::to_chars(buf, buf + sizeof buf, whole == 0 ? 0.0 : whole, std::chars_format::fixed, 0);
+    char* end = buf;
+    const double sixtyFourths = v * 64;
+    if (const double n = std::round(sixtyFourths); std::abs(sixtyFourths - n) < 1e-7 && std::abs(n) < 1e15) {
+        auto q = static_cast<long long>(n);
+        if (q < 0) {
+            *end++ = '-';
+            q = -q;
+        }
+        end = std::to_chars(end, buf + sizeof buf, q / 64).ptr;
+        if (long long fraction = (q % 64) * 15625; fraction != 0) { // millionths
+            *end++ = '.';
+            for (long long unit = 100000; unit > 0 && fraction != 0; unit /= 10) {
+                *end++ = static_cast<char>('0' + fraction / unit);
+                fraction %= unit;
+            }
+        }
+        if (end == buf + 2 && buf[0] == '-' && buf[1] == '0')
+            end = buf + 1, buf[0] = '0';
     } else {
-        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-        while (r.ptr[-1] == '0')
-            --r.ptr;
+        end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr;
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
     }
-    out.append(buf, r.ptr - buf);
+    out.append(buf, end - buf);
     out += ' ';
 }
 
@@ -96,6 +114,7 @@ class 内容 {
 public:
     explicit 内容(const PDF页版式& layout)
     {
+        out_.reserve(64 * 1024);
         // Device pixels inside the margins, y down, as Qt's PDF writer maps its pages.
         const double scale = 72.0 / layout.分辨率;
         const QRect inside = layout.版式.paintRectPixels(layout.分辨率);
@@ -133,7 +152,11 @@ public:
     {
         页内容 page;
         page.流 = 压缩(out_);
-        for (auto& [number, glyphs] : 用_) {
+        for (auto& [number, used] : 用_) {
+            std::vector<std::pair<quint32, char32_t>> glyphs = std::move(used.字);
+            for (size_t word = 0; word < used.字形.size(); ++word)
+                for (quint64 bits = used.字形[word]; bits != 0; bits &= bits - 1)
+                    glyphs.emplace_back(static_cast<quint32>(word * 64 + static_cast<size_t>(std::countr_zero(bits))), 0);
             std::sort(glyphs.begin(), glyphs.end());
             glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
             page.字面.push_back({number, std::move(glyphs)});
@@ -253,7 +276,9 @@ private:
             out_ += "2 Tr\n";
         out_ += "1 0 0 -1 0 0 Tm\n";
         double lastX = 0, lastY = 0;
-        std::vector<std::pair<quint32, char32_t>>& used = 用_[piece.字面];
+        用& used = 用_[piece.字面];
+        if (used.字形.empty())
+            used.字形.resize(1024); // a bit for each of 65,536 glyphs
         for (qsizetype i = 0; i < piece.字形.size() && i < piece.位置.size(); ++i) {
             const double x = 格点(at.x() + piece.位置[i].x());
             const double y = 格点(at.y() + piece.位置[i].y());
@@ -264,9 +289,10 @@ private:
             out_ += "> Tj\n";
             lastX = x;
             lastY = y;
-            used.emplace_back(piece.字形[i], 0);
+            const quint32 g = piece.字形[i] & 0xFFFF;
+            used.字形[g / 64] |= quint64{1} << (g % 64);
         }
-        used.insert(used.end(), piece.字.begin(), piece.字.end());
+        used.字.insert(used.字.end(), piece.字.begin(), piece.字.end());
         out_ += "ET\n";
         if (face.加粗)
             out_ += "Q\n"; // the stroke as it was; the fill was set before the q
@@ -279,7 +305,11 @@ private:
     态 态_;
     std::vector<态> 栈_;
     std::unordered_map<int, 字面资料> 资料_;
-    std::unordered_map<int, std::vector<std::pair<quint32, char32_t>>> 用_;
+    struct 用 {
+        std::vector<quint64> 字形; // the glyphs drawn, a bit each
+        std::vector<std::pair<quint32, char32_t>> 字;
+    };
+    std::unordered_map<int, 用> 用_; // by the face's number
 };
 
 // The objects of a PDF that Qt wrote, read by its cross-reference table: what the fonts of
