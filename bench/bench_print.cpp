@@ -10,7 +10,9 @@
 // laid out beside it on one thread for each further processor that the process may use:
 // pin the run to the processors it is to be measured on (taskset -c 0-3 …), and, on a
 // machine that others share, take the ratio of one run, its repetitions interleaved
-// (--benchmark_enable_random_interleaving=true).
+// (--benchmark_enable_random_interleaving=true). Their CPU column is the process's, all
+// threads together: for 10,000 cards, so that its milliseconds are tenths of a microsecond
+// of work per card.
 //
 // print/card_start_values and print/card_long: a file of one card (the start values' card
 // fits at 11.5 pt; the long card, every location field, a soil short of everything,
@@ -176,8 +178,8 @@ private:
 
 } // namespace
 
-BENCHMARK(卡片文件)->Name("print/cards")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(卡片底线)->Name("print/cards_floor")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(卡片文件)->Name("print/cards")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(卡片底线)->Name("print/cards_floor")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(初始值卡片)->Name("print/card_start_values")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(长卡片)->Name("print/card_long")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 

@@ -28,11 +28,8 @@ void 四位(QByteArray& out, uint value)
 
 } // namespace
 
-void 字体用字::记(quint32 glyph, char32_t c)
+void 字体用字::记字(quint32 glyph, char32_t c)
 {
-    字形_.insert(glyph);
-    if (c == 0)
-        return;
     const auto [it, fresh] = 字_.try_emplace(glyph, c);
     if (!fresh && 更宜(c, it->second))
         it->second = c;

@@ -11,21 +11,24 @@
 
 #include <QByteArray>
 
-#include <set>
+#include <map>
 #include <unordered_map>
 
-// The glyphs of one face that a file drew, and the character that each stands for.
+// The glyphs of one face that a file drew, their widths, and the character that each
+// stands for.
 class 字体用字 {
 public:
-    // A glyph drawn for c (0: for no character that is known).
-    void 记(quint32 glyph, char32_t c);
+    // A glyph drawn, its width in thousandths of an em.
+    void 记形(quint32 glyph, quint16 width) { 字形_.try_emplace(glyph, width); }
+    // A glyph drawn for c.
+    void 记字(quint32 glyph, char32_t c);
 
-    // The glyphs, in their order.
-    const std::set<quint32>& 字形() const { return 字形_; }
+    // The glyphs in their order, with their widths.
+    const std::map<quint32, quint16>& 字形() const { return 字形_; }
     // The ToUnicode CMap of a font whose codes are the glyph numbers.
     QByteArray ToUnicode() const;
 
 private:
-    std::set<quint32> 字形_;
+    std::map<quint32, quint16> 字形_;
     std::unordered_map<quint32, char32_t> 字_;
 };

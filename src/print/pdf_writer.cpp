@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -153,13 +152,9 @@ public:
         页内容 page;
         page.流 = 压缩(out_);
         for (auto& [number, used] : 用_) {
-            std::vector<std::pair<quint32, char32_t>> glyphs = std::move(used.字);
-            for (size_t word = 0; word < used.字形.size(); ++word)
-                for (quint64 bits = used.字形[word]; bits != 0; bits &= bits - 1)
-                    glyphs.emplace_back(static_cast<quint32>(word * 64 + static_cast<size_t>(std::countr_zero(bits))), 0);
-            std::sort(glyphs.begin(), glyphs.end());
-            glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
-            page.字面.push_back({number, std::move(glyphs)});
+            std::sort(used.字.begin(), used.字.end());
+            used.字.erase(std::unique(used.字.begin(), used.字.end()), used.字.end());
+            page.字面.push_back({number, std::move(used.宽), std::move(used.字)});
         }
         std::sort(page.字面.begin(), page.字面.end(), [](const auto& a, const auto& b) { return a.字面 < b.字面; });
         return page;
@@ -170,6 +165,7 @@ private:
         QColor 填 = Qt::black, 线 = Qt::black;
         double 线宽 = 1;
         int 端 = 0, 接 = 0;
+        double 字距 = 0; // the character spacing (Tc), which text objects share
     };
 
     void 填色(const QColor& c)
@@ -253,14 +249,52 @@ private:
         return it->second;
     }
 
-    // A run of glyphs in the pen's colour, each at its place: a text object with the text
-    // matrix flipped back upright, one move and one glyph at a time, as Qt writes text.
+    // A run of glyphs in the pen's colour, each at its place (on Qt's grid of 1/64 pixel):
+    // a text object with the text matrix flipped back upright at the first glyph, then one
+    // TJ array. A glyph advances by its width at the run's size and the character spacing,
+    // which is the run's most common remainder; a glyph that the spacing does not bring to
+    // its place has the rest before it. A run that leaves its baseline has a move before
+    // each glyph.
     void 字(const 字形段& piece, QPointF at)
     {
-        if (笔_.style() == Qt::NoPen || piece.字形.isEmpty())
+        const qsizetype count = std::min(piece.字形.size(), piece.位置.size());
+        if (笔_.style() == Qt::NoPen || count == 0)
             return;
         const 字面资料& face = 资料(piece.字面);
+        const double size = face.像素;
+        std::vector<QPointF> places(static_cast<size_t>(count));
+        bool level = static_cast<qsizetype>(piece.宽.size()) >= count && size > 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            places[static_cast<size_t>(i)] = QPointF(格点(at.x() + piece.位置[i].x()), 格点(at.y() + piece.位置[i].y()));
+            level = level && places[static_cast<size_t>(i)].y() == places.front().y();
+        }
+        // What each glyph's advance leaves to its next's place.
+        std::vector<double> rest;
+        double spacing = 态_.字距;
+        if (level) {
+            rest.reserve(static_cast<size_t>(count));
+            std::vector<std::pair<double, int>> seen;
+            for (qsizetype i = 0; i + 1 < count; ++i) {
+                const double r = places[static_cast<size_t>(i) + 1].x() - places[static_cast<size_t>(i)].x()
+                                 - piece.宽[static_cast<size_t>(i)] * size / 1000;
+                rest.push_back(r);
+                auto it = std::find_if(seen.begin(), seen.end(), [r](const auto& s) { return std::abs(s.first - r) < 1e-9; });
+                if (it == seen.end())
+                    seen.emplace_back(r, 1);
+                else
+                    ++it->second;
+            }
+            const auto most = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (most != seen.end())
+                spacing = most->first;
+        }
+
         填色(笔_.color());
+        if (level && std::abs(spacing - 态_.字距) > 1e-9) {
+            数(out_, spacing);
+            out_ += "Tc\n";
+            态_.字距 = spacing;
+        }
         if (face.加粗) {
             out_ += "q\n";
             颜色(out_, 笔_.color(), true);
@@ -270,33 +304,56 @@ private:
         out_ += "BT\n/";
         out_ += face.名;
         out_ += ' ';
-        数(out_, face.像素);
+        数(out_, size);
         out_ += "Tf\n";
         if (face.加粗)
             out_ += "2 Tr\n";
-        out_ += "1 0 0 -1 0 0 Tm\n";
-        double lastX = 0, lastY = 0;
         用& used = 用_[piece.字面];
         if (used.字形.empty())
             used.字形.resize(1024); // a bit for each of 65,536 glyphs
-        for (qsizetype i = 0; i < piece.字形.size() && i < piece.位置.size(); ++i) {
-            const double x = 格点(at.x() + piece.位置[i].x());
-            const double y = 格点(at.y() + piece.位置[i].y());
-            数(out_, x - lastX);
-            数(out_, lastY - y);
-            out_ += "Td <";
-            四位(out_, piece.字形[i]);
-            out_ += "> Tj\n";
-            lastX = x;
-            lastY = y;
+        for (qsizetype i = 0; i < count; ++i) {
             const quint32 g = piece.字形[i] & 0xFFFF;
-            used.字形[g / 64] |= quint64{1} << (g % 64);
+            if (!(used.字形[g / 64] >> (g % 64) & 1)) {
+                used.字形[g / 64] |= quint64{1} << (g % 64);
+                used.宽.emplace_back(g, static_cast<size_t>(i) < piece.宽.size() ? piece.宽[static_cast<size_t>(i)] : 0);
+            }
         }
         used.字.insert(used.字.end(), piece.字.begin(), piece.字.end());
+        if (level) {
+            out_ += "1 0 0 -1 ";
+            数(out_, places.front().x());
+            数(out_, places.front().y());
+            out_ += "Tm\n[<";
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i > 0) {
+                    // Thousandths of the size, taken from the advance.
+                    const double left = (spacing - rest[static_cast<size_t>(i) - 1]) * 1000 / size;
+                    if (std::abs(left) >= 5e-7) {
+                        out_ += "> ";
+                        数(out_, left);
+                        out_ += '<';
+                    }
+                }
+                四位(out_, piece.字形[i]);
+            }
+            out_ += ">] TJ\n";
+        } else {
+            out_ += "1 0 0 -1 0 0 Tm\n";
+            double lastX = 0, lastY = 0;
+            for (qsizetype i = 0; i < count; ++i) {
+                const QPointF p = places[static_cast<size_t>(i)];
+                数(out_, p.x() - lastX);
+                数(out_, lastY - p.y());
+                out_ += "Td <";
+                四位(out_, piece.字形[i]);
+                out_ += "> Tj\n";
+                lastX = p.x();
+                lastY = p.y();
+            }
+        }
         out_ += "ET\n";
         if (face.加粗)
             out_ += "Q\n"; // the stroke as it was; the fill was set before the q
-
     }
 
     QByteArray out_;
@@ -307,6 +364,7 @@ private:
     std::unordered_map<int, 字面资料> 资料_;
     struct 用 {
         std::vector<quint64> 字形; // the glyphs drawn, a bit each
+        std::vector<std::pair<quint32, quint16>> 宽; // each once, with its width
         std::vector<std::pair<quint32, char32_t>> 字;
     };
     std::unordered_map<int, 用> 用_; // by the face's number
@@ -463,6 +521,32 @@ QByteArray 改号(const QByteArray& dict, const std::unordered_map<int, int>& nu
     return out + dict.mid(from);
 }
 
+// The CIDFont's /W array (nested arrays of widths) replaced by `widths`.
+bool 换宽(QByteArray& dict, const QByteArray& widths)
+{
+    const qsizetype at = dict.indexOf("/W [");
+    const qsizetype close = dict.lastIndexOf(">>");
+    if (close < 0)
+        return false;
+    if (at < 0) {
+        dict.insert(close, widths);
+        return true;
+    }
+    int depth = 0;
+    for (qsizetype i = at + 3; i < dict.size(); ++i) {
+        if (dict[i] == '[')
+            ++depth;
+        else if (dict[i] == ']' && --depth == 0) {
+            qsizetype end = i + 1;
+            if (end < dict.size() && dict[end] == '\n')
+                ++end;
+            dict.replace(at, end - at, widths);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QRectF PDF页版式::全页点() const { return 版式.fullRectPoints(); }
@@ -539,8 +623,10 @@ void PDF写手::加页(const 页内容& page)
         面& face = 面_[字面资料之(used.字面).名];
         if (std::find(face.号.begin(), face.号.end(), used.字面) == face.号.end())
             face.号.push_back(used.字面);
-        for (const auto& [glyph, c] : used.字形)
-            face.用.记(glyph, c);
+        for (const auto& [glyph, width] : used.字形)
+            face.用.记形(glyph, width);
+        for (const auto& [glyph, c] : used.字)
+            face.用.记字(glyph, c);
     }
 }
 
@@ -549,9 +635,14 @@ bool PDF写手::写字体(const QRawFont& font, const 字体用字& used, int ob
     // Qt's subset of the glyphs, drawn in their order after glyph 0, which it always holds:
     // the subset's glyph k is our k-th glyph.
     std::vector<quint32> glyphs;
-    for (const quint32 g : used.字形())
-        if (g != 0)
+    QByteArray widths = "/W [1 [";
+    for (const auto& [g, width] : used.字形())
+        if (g != 0) {
             glyphs.push_back(g);
+            整(widths, width);
+            widths += ' ';
+        }
+    widths += "]]\n";
     QByteArray side;
     {
         QBuffer buffer(&side);
@@ -600,7 +691,10 @@ bool PDF写手::写字体(const QRawFont& font, const 字体用字& used, int ob
             todo.push_back(r);
         copied.emplace_back(old, std::move(*o));
     }
-    for (const auto& [old, o] : copied) {
+    for (auto& [old, o] : copied) {
+        // The CIDFont takes the widths that the pages placed its glyphs by.
+        if (old == refs.front() && !换宽(o.字典, widths))
+            return false;
         对象起(numbers.at(old));
         写(改号(o.字典, numbers));
         if (!o.流.isEmpty())

@@ -3,13 +3,15 @@
 //
 // A page's content stream is made from its record (page_record.h) on any thread and
 // deflated there, so that the pages of a file of cards are made side by side and only
-// written in order (页内容之, then PDF写手::加页). Its text is drawn with each glyph placed
-// where the layout put it, in the faces' own glyph numbers: each face is a Type 0 font
-// whose encoding maps those numbers to the glyphs of its embedded subset. The subsets are
-// Qt's: when the last page is written, Qt's PDF writer draws every glyph that the file used,
-// face by face, into a file of its own, and its font program, descriptor and widths are
-// taken over (PDF写手::完成). Each font's ToUnicode map names the characters that its
-// glyphs were drawn for (pdf_text.h), so that the text copies as it was drawn.
+// written in order (页内容之, then PDF写手::加页). Its text is in the faces' own glyph
+// numbers, a run of glyphs to a TJ array that places each glyph where the layout put it
+// (its advance by the width that the font gives it, the character spacing set to the run's
+// most common remainder, a number before each glyph that it leaves); each face is a Type 0
+// font whose encoding maps those numbers to the glyphs of its embedded subset, with those
+// widths. The subsets are Qt's: when the last page is written, Qt's PDF writer draws every
+// glyph that the file used, face by face, into a file of its own, and its font program and
+// descriptor are taken over (PDF写手::完成). Each font's ToUnicode map names the characters
+// that its glyphs were drawn for (pdf_text.h), so that the text copies as it was drawn.
 //
 // The file: "%PDF-1.4", the document information (1), the catalog (2), the page tree (3,
 // written last) and the resources that every page shares (4, written last); each page and
@@ -42,8 +44,9 @@ struct PDF页版式 {
 struct 页内容 {
     QByteArray 流;
     struct 用字 {
-        int 字面;                                         // a face's number (text_block.h)
-        std::vector<std::pair<quint32, char32_t>> 字形; // its glyphs, each with a character it drew (0: none)
+        int 字面;                                       // a face's number (text_block.h)
+        std::vector<std::pair<quint32, quint16>> 字形; // its glyphs, each once, with its width
+        std::vector<std::pair<quint32, char32_t>> 字;   // the characters they drew
     };
     std::vector<用字> 字面;
 };

@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <unordered_set>
 
@@ -136,6 +137,20 @@ std::vector<std::pair<quint32, char32_t>> 所画(const QGlyphRun& run, QStringVi
     return out;
 }
 
+// The widths of glyphs in thousandths of an em, from a face at the size of its em.
+std::vector<quint16> 字形宽于(const QRawFont& atEm, const QList<quint32>& glyphs)
+{
+    const QList<QPointF> advances = atEm.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    const qreal em = atEm.unitsPerEm();
+    std::vector<quint16> out;
+    out.reserve(static_cast<size_t>(glyphs.size()));
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const qreal w = i < advances.size() && em > 0 ? std::round(advances[i].x() * 1000 / em) : 0;
+        out.push_back(static_cast<quint16>(std::clamp<qreal>(w, 0, 65535)));
+    }
+    return out;
+}
+
 // The shaped texts that a thread keeps, at most this many characters of them; past that it
 // starts afresh.
 constexpr size_t 文字上限 = 64 * 1024;
@@ -182,6 +197,7 @@ QFont 宋体(qreal points, bool bold)
             piece.字面 = env.字面号(run.rawFont(), points, bold, lineText);
             piece.字形 = run.glyphIndexes();
             piece.位置 = run.positions();
+            piece.宽 = env.字形宽(piece.字面, run.rawFont(), piece.字形);
             piece.字 = 所画(run, lineText);
         }
     }
@@ -259,6 +275,30 @@ int 排版环境::字面号(const QRawFont& face, qreal points, bool bold, QStri
     const int number = 登记().号(face, points, bold, sample);
     字面_.emplace_back(face, number);
     return number;
+}
+
+std::vector<quint16> 排版环境::字形宽(int number, const QRawFont& face, const QList<quint32>& glyphs)
+{
+    auto [it, fresh] = 宽_.try_emplace(number);
+    宽表& table = it->second;
+    if (fresh) {
+        table.原大 = face;
+        table.原大.setPixelSize(face.unitsPerEm());
+    }
+    QList<quint32> unknown;
+    for (const quint32 g : glyphs)
+        if (!table.宽.count(g))
+            unknown.append(g);
+    if (!unknown.isEmpty()) {
+        const std::vector<quint16> widths = 字形宽于(table.原大, unknown);
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            table.宽[unknown[i]] = widths[static_cast<size_t>(i)];
+    }
+    std::vector<quint16> out;
+    out.reserve(static_cast<size_t>(glyphs.size()));
+    for (const quint32 g : glyphs)
+        out.push_back(table.宽.at(g));
+    return out;
 }
 
 QRawFont 排版环境::本线程字面(int number) const

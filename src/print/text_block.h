@@ -30,13 +30,15 @@ class 页录;
 // digits in a Latin run) has no way back to its character in the PDF.
 QFont 宋体(qreal points, bool bold = false);
 
-// The glyphs of a line that one face draws: the face's number, the glyphs and their
-// positions from the line's top left corner (the baseline included), and the characters of
-// the line that those glyphs draw, each with its glyph.
+// The glyphs of a line that one face draws: the face's number, the glyphs, their positions
+// from the line's top left corner (the baseline included) and their widths in thousandths
+// of an em (the face's own advances, as a PDF font gives them), and the characters of the
+// line that those glyphs draw, each with its glyph.
 struct 字形段 {
     int 字面 = 0;
     QList<quint32> 字形;
     QList<QPointF> 位置;
+    std::vector<quint16> 宽;
     std::vector<std::pair<quint32, char32_t>> 字;
 };
 
@@ -99,6 +101,8 @@ public:
     int 字面号(const QRawFont& face, qreal points, bool bold, QStringView sample);
     // This thread's font of a face that it numbered itself; invalid for any other.
     QRawFont 本线程字面(int number) const;
+    // The widths of glyphs of that face, as 字形段::宽 holds them.
+    std::vector<quint16> 字形宽(int number, const QRawFont& face, const QList<quint32>& glyphs);
 
 private:
     struct 字体项;
@@ -118,6 +122,11 @@ private:
     const QPaintDevice* device_;
     std::vector<std::unique_ptr<字体项>> 字体_;
     std::vector<std::pair<QRawFont, int>> 字面_; // this thread's fonts and their numbers
+    struct 宽表 {
+        QRawFont 原大; // the face at its em's size: advances in its own units
+        std::unordered_map<quint32, quint16> 宽;
+    };
+    std::unordered_map<int, 宽表> 宽_; // by the face's number
     std::unordered_map<文键, 排文, 文键散列> 文_;
     size_t 文字数_ = 0; // the characters that 文_ holds
 };
