@@ -3,21 +3,21 @@
 // print/cards: a file of 10,000 cards of different plots (the run's results made before, as
 // the batch holds them; each card made from its plot's fields and report, laid out with its
 // balance chart and amounts, set tighter until it fits its page), written to a file as
-// 写PDF writes it; per_card is the time of one card. print/cards_floor: what painting
-// alone costs, Qt's PDF writer drawing pages already laid out and recorded (100 of the same
-// cards, painted in turn 10,000 times) into a file written the same way. At the end the
-// medians of both and their ratio. The file's pages are painted on the calling thread and
-// laid out beside it on one thread for each further processor that the process may use:
-// pin the run to the processors it is to be measured on (taskset -c 0-3 …), and, on a
-// machine that others share, take the ratio of one run, its repetitions interleaved
-// (--benchmark_enable_random_interleaving=true). Their CPU column is the process's, all
-// threads together: for 10,000 cards, so that its milliseconds are tenths of a microsecond
-// of work per card.
+// 写PDF writes it; per_card is the time of one card. print/cards_floor: what writing alone
+// costs, the pages of 100 of the same cards laid out and recorded before, written in turn
+// 10,000 times into a file the same way (each page's content made and deflated, the fonts
+// at the end). At the end the medians of both and their ratio. A file's cards are made on
+// one thread for each further processor that the process may use beside the one that
+// writes them: pin the run to the processors it is to be measured on (taskset -c 0-3 …),
+// and, on a machine that others share, take the ratio of one run, its repetitions
+// interleaved (--benchmark_enable_random_interleaving=true). Their CPU column is the
+// process's, all threads together: for 10,000 cards, so that its milliseconds are tenths
+// of a microsecond of work per card.
 //
 // print/card_start_values and print/card_long: a file of one card (the start values' card
 // fits at 11.5 pt; the long card, every location field, a soil short of everything,
 // separate fertilisers, needs the search down to 11 pt), made in memory: mostly what any
-// PDF file costs (Qt embeds the fonts' subsets and maps every code point of their faces).
+// PDF file costs (Qt makes the fonts' subsets).
 // Run offscreen, as tarvo-batch does.
 #include "fertiliser/recommendation.h"
 #include "form/memory_form.h"

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -82,13 +83,14 @@ QByteArray 文本串(QStringView text)
     return out + ')';
 }
 
+// Deflated as zlib's default level does; zlib fails only for want of memory.
 QByteArray 压缩(const QByteArray& data)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
                   static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
+        throw std::bad_alloc();
     out.truncate(static_cast<qsizetype>(size));
     return out;
 }

@@ -489,9 +489,13 @@ public:
         for (unsigned i = 0; i < threads; ++i) {
             std::unique_ptr<QThread> t(QThread::create([this] { 干(); }));
             t->start();
-            线程_.push_back(std::move(t));
+            // A thread that the system would not make is not waited for.
+            if (t->isRunning() || t->isFinished())
+                线程_.push_back(std::move(t));
         }
     }
+
+    size_t 线程数() const { return 线程_.size(); }
     ~分排()
     {
         {
@@ -645,16 +649,17 @@ PDF写成 写文件(size_t count, const 分排::做法& make, 排版环境& env,
 {
     const 定序 order;
     PDF写手 writer(out, layout, title, app_name + QStringLiteral(" " TARVO_VERSION), date);
-    const unsigned threads = 排版线程数(count);
-    if (threads == 0) {
+    std::optional<分排> workers;
+    if (const unsigned threads = 排版线程数(count); threads > 0)
+        workers.emplace(count, make, metrics, threads);
+    if (workers && workers->线程数() > 0) {
+        for (size_t d = 0; d < count; ++d)
+            for (const 页内容& p : workers->取(d))
+                writer.加页(p);
+    } else {
         size_t setting = 0;
         for (size_t d = 0; d < count; ++d)
             for (const 页内容& p : make(env, d, setting))
-                writer.加页(p);
-    } else {
-        分排 workers(count, make, metrics, threads);
-        for (size_t d = 0; d < count; ++d)
-            for (const 页内容& p : workers.取(d))
                 writer.加页(p);
     }
     字面解析 faces(env);

@@ -6,11 +6,13 @@
 // when set tighter is set at the loosest setting that needs as few pages as the tightest:
 // its lines closer (down to 1.2 em), then its text smaller (down to 10.5 pt), the tables and
 // the chart with it. A page after a document's first begins with
-// its continuation line (document.h). The same layout serves the printer and the PDF file.
+// its continuation line (document.h). The same layout serves the printer (its pages
+// recorded, page_record.h, and painted) and the PDF file (our own writer, pdf_writer.h).
 // Several documents may share one file (tarvo-batch's cards): each starts on a new page,
-// and its footers count its own pages. They are laid out side by side on worker threads
-// (one for each further processor that the process may use) and painted in order by the
-// caller's thread, so that a file takes about what painting its pages takes.
+// and its footers count its own pages. A file's documents are made, laid out and their
+// pages' content deflated side by side on worker threads, and written in order by the
+// caller's thread into the file as they come: a file of many needs about what one card's
+// work spread over the processors takes, and the memory of a few cards.
 
 #include "print/document.h"
 #include "shell/native_file.h"
@@ -61,6 +63,7 @@ std::optional<QByteArray> PDF内容(const 稿件& documents, const QPageLayout& 
 std::optional<QString> 写PDF(const 稿件& documents, const QString& path, const QPageLayout& page = A4版式());
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path, const QPageLayout& page = A4版式());
 std::optional<QString> 可写PDF(const QString& path);
+
 // How many threads lay out the documents of a file beside the one that writes it: by
 // default one for each further processor that the process may use, at most seven (none for
 // a file of one document). 设排版线程数 puts a number in place for every later file
@@ -69,9 +72,10 @@ std::optional<QString> 可写PDF(const QString& path);
 // the number.
 std::optional<unsigned> 设排版线程数(std::optional<unsigned> threads);
 
-// What painting alone costs, the floor that bench/bench_print holds a file of documents
-// against: the documents laid out and recorded once, then painted `count` times in turn
-// into a PDF file at path as 写PDF writes one (the file's own font maps and date).
+// What writing alone costs, the floor that bench/bench_print holds a file of documents
+// against: the documents laid out and recorded once, then their pages written `count`
+// times in turn into a PDF file at path as 写PDF writes one (each page's content made and
+// deflated on the same threads, the fonts at the end).
 std::optional<QString> 重画PDF(const 稿件& documents, size_t count, const QString& path);
 
 // 写PDF with its temporary file named as `naming` says (the batch's), the file's failure
