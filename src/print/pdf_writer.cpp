@@ -12,6 +12,7 @@
 #include <cmath>
 #include <deque>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,8 +40,6 @@ void 数(QByteArray& out, double v)
                 fraction %= unit;
             }
         }
-        if (end == buf + 2 && buf[0] == '-' && buf[1] == '0')
-            end = buf + 1, buf[0] = '0';
     } else {
         end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr;
         while (end[-1] == '0')
@@ -126,12 +125,13 @@ public:
 
     void 做(const 页录::令& command)
     {
+        // The painter's pen and brush are saved and restored with the PDF's state.
         if (std::holds_alternative<页录::存令>(command)) {
-            栈_.push_back(态_);
+            栈_.push_back({态_, 笔_, 刷_});
             out_ += "q\n";
         } else if (std::holds_alternative<页录::复令>(command)) {
             if (!栈_.empty()) {
-                态_ = 栈_.back();
+                std::tie(态_, 笔_, 刷_) = 栈_.back();
                 栈_.pop_back();
                 out_ += "Q\n";
             }
@@ -362,7 +362,7 @@ private:
     QPen 笔_;
     QBrush 刷_;
     态 态_;
-    std::vector<态> 栈_;
+    std::vector<std::tuple<态, QPen, QBrush>> 栈_;
     std::unordered_map<int, 字面资料> 资料_;
     struct 用 {
         std::vector<quint64> 字形; // the glyphs drawn, a bit each
