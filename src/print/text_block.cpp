@@ -137,17 +137,19 @@ std::vector<std::pair<quint32, char32_t>> 所画(const QGlyphRun& run, QStringVi
     return out;
 }
 
-// The widths of glyphs in thousandths of an em, from a face at the size of its em.
-std::vector<quint16> 字形宽于(const QRawFont& atEm, const QList<quint32>& glyphs)
+// The advance widths of a face's glyphs in thousandths of its em, from its own tables
+// (hhea, hmtx, head): whole numbers that do not depend on the size it is drawn at, nor on
+// the system's font engine. Empty for a face without them.
+std::vector<quint16> 字宽表之(const QRawFont& face)
 {
-    const QList<QPointF> advances = atEm.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    const qreal em = atEm.unitsPerEm();
-    std::vector<quint16> out;
-    out.reserve(static_cast<size_t>(glyphs.size()));
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const qreal w = i < advances.size() && em > 0 ? std::round(advances[i].x() * 1000 / em) : 0;
-        out.push_back(static_cast<quint16>(std::clamp<qreal>(w, 0, 65535)));
-    }
+    const QByteArray hhea = face.fontTable("hhea"), hmtx = face.fontTable("hmtx"), head = face.fontTable("head");
+    const uint em = 表数(head, 18, 2);
+    const uint metrics = 表数(hhea, 34, 2);
+    if (em == 0 || metrics == 0 || hmtx.size() < static_cast<qsizetype>(metrics) * 4)
+        return {};
+    std::vector<quint16> out(metrics);
+    for (uint g = 0; g < metrics; ++g)
+        out[g] = static_cast<quint16>(std::min<uint>((表数(hmtx, static_cast<qsizetype>(g) * 4, 2) * 1000 + em / 2) / em, 65535));
     return out;
 }
 
@@ -280,24 +282,14 @@ int 排版环境::字面号(const QRawFont& face, qreal points, bool bold, QStri
 std::vector<quint16> 排版环境::字形宽(int number, const QRawFont& face, const QList<quint32>& glyphs)
 {
     auto [it, fresh] = 宽_.try_emplace(number);
-    宽表& table = it->second;
-    if (fresh) {
-        table.原大 = face;
-        table.原大.setPixelSize(face.unitsPerEm());
-    }
-    QList<quint32> unknown;
-    for (const quint32 g : glyphs)
-        if (!table.宽.count(g))
-            unknown.append(g);
-    if (!unknown.isEmpty()) {
-        const std::vector<quint16> widths = 字形宽于(table.原大, unknown);
-        for (qsizetype i = 0; i < unknown.size(); ++i)
-            table.宽[unknown[i]] = widths[static_cast<size_t>(i)];
-    }
+    if (fresh)
+        it->second = 字宽表之(face);
+    const std::vector<quint16>& widths = it->second;
     std::vector<quint16> out;
     out.reserve(static_cast<size_t>(glyphs.size()));
+    // Glyphs past the table's end have its last advance.
     for (const quint32 g : glyphs)
-        out.push_back(table.宽.at(g));
+        out.push_back(widths.empty() ? 0 : widths[std::min<size_t>(g, widths.size() - 1)]);
     return out;
 }
 

@@ -32,8 +32,8 @@ QFont 宋体(qreal points, bool bold = false);
 
 // The glyphs of a line that one face draws: the face's number, the glyphs, their positions
 // from the line's top left corner (the baseline included) and their widths in thousandths
-// of an em (the face's own advances, as a PDF font gives them), and the characters of the
-// line that those glyphs draw, each with its glyph.
+// of an em (the face's own advance widths, as a PDF font gives them), and the characters
+// of the line that those glyphs draw, each with its glyph.
 struct 字形段 {
     int 字面 = 0;
     QList<quint32> 字形;
@@ -122,11 +122,7 @@ private:
     const QPaintDevice* device_;
     std::vector<std::unique_ptr<字体项>> 字体_;
     std::vector<std::pair<QRawFont, int>> 字面_; // this thread's fonts and their numbers
-    struct 宽表 {
-        QRawFont 原大; // the face at its em's size: advances in its own units
-        std::unordered_map<quint32, quint16> 宽;
-    };
-    std::unordered_map<int, 宽表> 宽_; // by the face's number
+    std::unordered_map<int, std::vector<quint16>> 宽_; // glyph widths, by the face's number
     std::unordered_map<文键, 排文, 文键散列> 文_;
     size_t 文字数_ = 0; // the characters that 文_ holds
 };
