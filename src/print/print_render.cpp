@@ -107,13 +107,14 @@ public:
         bool 表头;
     };
 
-    表版(排版环境& env, const std::vector<std::vector<格>>& rows, bool equal, qreal width, qreal points)
-        : pad_(毫米(单元内距, env.设备())), pen_(像素(0.5, env.设备()))
+    // Its height needs only the widths of its texts; the texts are shaped when it is drawn.
+    表版(排版环境& env, std::vector<std::vector<格>> rows, bool equal, qreal width, qreal points)
+        : env_(env), rows_(std::move(rows)), pad_(毫米(单元内距, env.设备())), pen_(像素(0.5, env.设备()))
     {
-        const size_t columns = rows.front().size();
+        const size_t columns = rows_.front().size();
         const auto widths = [&](qreal size) {
             std::vector<qreal> natural(columns, 0);
-            for (const auto& row : rows)
+            for (const auto& row : rows_)
                 for (size_t c = 0; c < columns; ++c)
                     natural[c] = std::max(natural[c], env.字宽(row[c].文, size));
             return natural;
@@ -140,16 +141,11 @@ public:
         x_.push_back(0);
         for (size_t c = 0; c < columns; ++c)
             x_.push_back(x_.back() + (equal || sum <= 0 ? width / static_cast<qreal>(columns) : (natural[c] + extra) * width / sum));
-        for (const auto& row : rows) {
-            cells_.emplace_back();
-            for (const 格& g : row)
-                cells_.back().push_back({env.文(g.文, size_), g.表头});
-        }
         size_px_ = 像素(size_, env.设备());
     }
 
-    qreal 行() const { return static_cast<qreal>(cells_.size()) * size_px_; }
-    qreal 定() const { return static_cast<qreal>(cells_.size()) * 2 * pad_; }
+    qreal 行() const { return static_cast<qreal>(rows_.size()) * size_px_; }
+    qreal 定() const { return static_cast<qreal>(rows_.size()) * 2 * pad_; }
 
     void 画(页录& page, qreal top, qreal em) const
     {
@@ -158,19 +154,19 @@ public:
         page.存();
         page.笔(QPen(Qt::NoPen));
         page.刷(QColor(0xee, 0xee, 0xee));
-        for (size_t r = 0; r < cells_.size(); ++r)
-            for (size_t c = 0; c < cells_[r].size(); ++c)
-                if (cells_[r][c].表头)
+        for (size_t r = 0; r < rows_.size(); ++r)
+            for (size_t c = 0; c < rows_[r].size(); ++c)
+                if (rows_[r][c].表头)
                     page.矩形(QRectF(x_[c], top + static_cast<qreal>(r) * row, x_[c + 1] - x_[c], row));
         page.笔(QPen(QColor(Qt::black)));
-        for (size_t r = 0; r < cells_.size(); ++r)
-            for (size_t c = 0; c < cells_[r].size(); ++c) {
-                const 排文& t = cells_[r][c].文;
+        for (size_t r = 0; r < rows_.size(); ++r)
+            for (size_t c = 0; c < rows_[r].size(); ++c) {
+                const 排文 t = env_.文(rows_[r][c].文, size_);
                 t.画(page, 0, (x_[c] + x_[c + 1] - t.宽()) / 2, top + static_cast<qreal>(r) * row + pad_, pitch);
             }
-        const qreal bottom = top + static_cast<qreal>(cells_.size()) * row;
+        const qreal bottom = top + static_cast<qreal>(rows_.size()) * row;
         QPainterPath rules;
-        for (size_t r = 0; r <= cells_.size(); ++r) {
+        for (size_t r = 0; r <= rows_.size(); ++r) {
             rules.moveTo(x_.front(), top + static_cast<qreal>(r) * row);
             rules.lineTo(x_.back(), top + static_cast<qreal>(r) * row);
         }
@@ -185,14 +181,11 @@ public:
     }
 
 private:
-    struct 单元 {
-        排文 文;
-        bool 表头;
-    };
+    排版环境& env_;
+    std::vector<std::vector<格>> rows_;
     qreal pad_, pen_;
     qreal size_ = 正文字号, size_px_ = 0;
     std::vector<qreal> x_; // the columns' edges
-    std::vector<std::vector<单元>> cells_;
 };
 
 // One piece of a page's flow: 行 × em + 定 device pixels high at a line pitch of em ems,
@@ -296,7 +289,7 @@ private:
                 cells.back().push_back({c.值, false});
             }
         }
-        const 表版& table = 表_.emplace_back(env_, cells, rows.front().size() == 9, width_, 像素到点(px_));
+        const 表版& table = 表_.emplace_back(env_, std::move(cells), rows.front().size() == 9, width_, 像素到点(px_));
         块表.push_back({table.行(), table.定(), false, [&table](页录& p, qreal top, qreal em) { table.画(p, top, em); }});
     }
 
@@ -313,10 +306,9 @@ private:
             cells[1].push_back({row.每公顷, false});
             cells[2].push_back({row.本地块, false});
         }
-        const 排文 caption = env_.文(amounts.标题, points_);
-        const 表版& table = 表_.emplace_back(env_, cells, false, width_, 像素到点(px_));
-        块表.push_back({px_ + table.行(), table.定(), false, [this, caption, &table](页录& p, qreal top, qreal em) {
-                          caption.画(p, 0, 0, top, px_ * em);
+        const 表版& table = 表_.emplace_back(env_, std::move(cells), false, width_, 像素到点(px_));
+        块表.push_back({px_ + table.行(), table.定(), false, [this, caption = amounts.标题, &table](页录& p, qreal top, qreal em) {
+                          env_.文(caption, points_).画(p, 0, 0, top, px_ * em);
                           table.画(p, top + px_ * em, em);
                       }});
     }
