@@ -14,7 +14,6 @@
 #include <new>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "shell/native_file.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QHashSeed>
 #include <QPageLayout>
 #include <QPageSize>
