@@ -27,10 +27,9 @@
                          }};
         const QString file = QDir::toNativeSeparators(path);
         try {
-            const std::optional<QByteArray> bytes = PDF内容(cards);
-            if (!bytes)
+            // The pages go to the run's temporary file as they are made.
+            if (!写出PDF(cards, path, A4版式(), 批临时名))
                 return 卡片失败{file + QStringLiteral("（无法生成PDF内容）")};
-            替换文件(path, *bytes, 替换方式::覆盖, 批临时名);
         } catch (const 写出取消&) {
             return 卡片失败{file + QStringLiteral("（已取消）")};
         } catch (const 替换失败& e) {

@@ -1,7 +1,6 @@
 #include "print/balance_chart.h"
 
 #include <QPaintDevice>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -29,57 +28,62 @@ qreal 像素(qreal points, const QPaintDevice* device) { return points * device-
 
 } // namespace
 
-平衡图版::平衡图版(const 平衡图& chart, const QPaintDevice* device, qreal width, qreal points)
-    : chart_(chart), width_(width), points_px_(像素(points, device)), label_px_(像素(points * 标注比, device)),
-      pen_(像素(0.5, device)), title_(chart.标题, 宋体(points), device)
+平衡图版::平衡图版(排版环境& env, const 平衡图& chart, qreal width, qreal points)
+    : env_(env), chart_(chart), width_(width), points_(points), points_px_(像素(points, env.设备())),
+      label_px_(像素(points * 标注比, env.设备())), pen_(像素(0.5, env.设备()))
 {
-    const QFont label = 宋体(points * 标注比);
-    for (QStringView name : 平衡图例)
-        legend_.emplace_back(name.toString(), label, device);
-    for (const 养分柱& bar : chart.养分) {
-        names_.emplace_back(bar.养分, label, device);
-        labels_.emplace_back(bar.标注, label, device);
-        nameWidth_ = std::max(nameWidth_, names_.back().宽());
-        labelWidth_ = std::max(labelWidth_, labels_.back().宽());
-    }
-    const qreal air = label_px_ * 0.6;
-    nameWidth_ += air;
-    labelWidth_ += air;
-    qreal top = 0;
-    for (const 养分柱& bar : chart.养分) {
-        qreal supply = 0;
-        for (const 供给段& s : bar.供给)
-            supply += std::max(0.0, s.千克);
-        top = std::max({top, bar.需求, supply});
-    }
-    scale_ = top > 0 ? std::max(0.0, width_ - nameWidth_ - labelWidth_) / top : 0;
     // The title's line in the body's size, the rows in the labels'.
     行_ = points_px_ + static_cast<qreal>(chart.养分.size()) * 行高 * label_px_;
 }
 
-void 平衡图版::画(QPainter& painter, qreal top, qreal em, 所画文字* drawn) const
+void 平衡图版::画(页录& page, qreal top, qreal em) const
 {
-    painter.save();
+    const qreal label = points_ * 标注比;
+    const 排文 title = env_.文(chart_.标题, points_);
+    std::vector<排文> legend, names, labels;
+    qreal nameWidth = 0, labelWidth = 0;
+    for (QStringView name : 平衡图例)
+        legend.push_back(env_.文(name.toString(), label));
+    for (const 养分柱& bar : chart_.养分) {
+        names.push_back(env_.文(bar.养分, label));
+        labels.push_back(env_.文(bar.标注, label));
+        nameWidth = std::max(nameWidth, names.back().宽());
+        labelWidth = std::max(labelWidth, labels.back().宽());
+    }
+    const qreal air = label_px_ * 0.6;
+    nameWidth += air;
+    labelWidth += air;
+    qreal most = 0;
+    for (const 养分柱& bar : chart_.养分) {
+        qreal supply = 0;
+        for (const 供给段& s : bar.供给)
+            supply += std::max(0.0, s.千克);
+        most = std::max({most, bar.需求, supply});
+    }
+    // All bars share one scale.
+    const qreal scale = most > 0 ? std::max(0.0, width_ - nameWidth - labelWidth) / most : 0;
+
+    page.存();
     QPen pen(Qt::black, pen_);
     pen.setJoinStyle(Qt::MiterJoin);
     const qreal titlePitch = points_px_ * em;
-    title_.画(painter, 0, 0, top, titlePitch, drawn);
+    title.画(page, 0, 0, top, titlePitch);
 
     // The legend at the title line's right: a swatch before each name.
     const qreal box = label_px_ * 0.7;
     const qreal gap = label_px_ * 0.4;
     qreal legendWidth = 0;
-    for (const 排文& l : legend_)
+    for (const 排文& l : legend)
         legendWidth += box + gap + l.宽() + 2 * gap;
     qreal x = width_ - legendWidth + 2 * gap;
-    for (size_t i = 0; i < legend_.size(); ++i) {
+    for (size_t i = 0; i < legend.size(); ++i) {
         const QRectF swatch(x, top + (titlePitch - box) / 2, box, box);
-        painter.setPen(pen);
-        painter.setBrush(i == 0 ? QColor(Qt::white) : 灰(static_cast<供给段::来源>(i - 1), 0));
-        painter.drawRect(swatch);
+        page.笔(pen);
+        page.刷(i == 0 ? QColor(Qt::white) : 灰(static_cast<供给段::来源>(i - 1), 0));
+        page.矩形(swatch);
         x += box + gap;
-        legend_[i].画(painter, 0, x, top, titlePitch, drawn);
-        x += legend_[i].宽() + 2 * gap;
+        legend[i].画(page, 0, x, top, titlePitch);
+        x += legend[i].宽() + 2 * gap;
     }
 
     const qreal row = 行高 * label_px_ * em;
@@ -87,25 +91,25 @@ void 平衡图版::画(QPainter& painter, qreal top, qreal em, 所画文字* dra
     qreal y = top + titlePitch;
     for (size_t i = 0; i < chart_.养分.size(); ++i, y += row) {
         const 养分柱& b = chart_.养分[i];
-        names_[i].画(painter, 0, 0, y, row, drawn);
-        const qreal x0 = nameWidth_;
+        names[i].画(page, 0, 0, y, row);
+        const qreal x0 = nameWidth;
         const qreal middle = y + row / 2;
-        painter.setPen(pen);
-        painter.setBrush(Qt::white);
+        page.笔(pen);
+        page.刷(QBrush(Qt::white));
         if (b.需求 > 0)
-            painter.drawRect(QRectF(x0, middle - bar - row * 0.02, b.需求 * scale_, bar));
+            page.矩形(QRectF(x0, middle - bar - row * 0.02, b.需求 * scale, bar));
         qreal at = x0;
         int product = 0;
         for (const 供给段& s : b.供给) {
             const int shade = s.类 == 供给段::肥料 ? product++ : 0;
             if (s.千克 <= 0)
                 continue;
-            const qreal w = s.千克 * scale_;
-            painter.setBrush(灰(s.类, shade));
-            painter.drawRect(QRectF(at, middle + row * 0.02, w, bar));
+            const qreal w = s.千克 * scale;
+            page.刷(灰(s.类, shade));
+            page.矩形(QRectF(at, middle + row * 0.02, w, bar));
             at += w;
         }
-        labels_[i].画(painter, 0, width_ - labelWidth_ + label_px_ * 0.6, y, row, drawn);
+        labels[i].画(page, 0, width_ - labelWidth + label_px_ * 0.6, y, row);
     }
-    painter.restore();
+    page.复();
 }

@@ -7,34 +7,31 @@
 // share one scale.
 
 #include "print/document.h"
+#include "print/page_record.h"
 #include "print/text_block.h"
 
 #include <vector>
 
-class QPainter;
-class QPaintDevice;
-
 class 平衡图版 {
 public:
-    // Laid out `width` device pixels wide, its title in the body text's size `points`.
-    平衡图版(const 平衡图& chart, const QPaintDevice* device, qreal width, qreal points);
+    // Laid out `width` device pixels wide, its title in the body text's size `points`. Its
+    // height needs no text shaped: its texts are shaped (with env) when it is drawn, so that
+    // a layout that only counts pages does not shape them.
+    平衡图版(排版环境& env, const 平衡图& chart, qreal width, qreal points);
 
     // The height at a line pitch of `em` ems: 行 × em + 定 device pixels.
     qreal 行() const { return 行_; }
     qreal 定() const { return 0; }
 
-    void 画(QPainter& painter, qreal top, qreal em, 所画文字* drawn) const;
+    void 画(页录& page, qreal top, qreal em) const;
 
 private:
+    排版环境& env_;
     平衡图 chart_;
     qreal width_;
+    qreal points_;    // the body size
     qreal points_px_; // the body size in device pixels
     qreal label_px_;  // the labels' size in device pixels
     qreal 行_ = 0;
-    qreal nameWidth_ = 0, labelWidth_ = 0, scale_ = 1;
     qreal pen_;       // 0.5 pt in device pixels
-    排文 title_;
-    std::vector<排文> legend_;
-    std::vector<排文> names_;
-    std::vector<排文> labels_;
 };

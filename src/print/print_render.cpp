@@ -1,13 +1,13 @@
 #include "print/print_render.h"
 
 #include "print/balance_chart.h"
-#include "print/pdf_text.h"
+#include "print/page_record.h"
+#include "print/pdf_writer.h"
 #include "print/text_block.h"
 #include "shell/identity.h"
 #include "shell/native_file.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QHashSeed>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,14 +15,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
-#include <limits>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -43,6 +49,30 @@ constexpr qreal 块间距 = 2.5;
 qreal 毫米(qreal mm, const QPaintDevice* d) { return mm * d->logicalDpiY() / 25.4; }
 qreal 像素(qreal points, const QPaintDevice* d) { return points * d->logicalDpiY() / 72.0; }
 
+// What laying out asks of a paint device (its size and resolution), taken from it once and
+// answered on any thread; it is never painted on.
+class 度量设备 final : public QPaintDevice {
+public:
+    explicit 度量设备(const QPaintDevice& device)
+        : 值_{device.width(),       device.height(),      device.widthMM(),     device.heightMM(),
+              device.colorCount(),  device.depth(),       device.logicalDpiX(), device.logicalDpiY(),
+              device.physicalDpiX(), device.physicalDpiY(), qRound(device.devicePixelRatio()),
+              qRound(device.devicePixelRatio() * devicePixelRatioFScale())}
+    {
+    }
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        const int i = static_cast<int>(m) - static_cast<int>(PdmWidth);
+        return i >= 0 && i < static_cast<int>(std::size(值_)) ? 值_[i] : 0;
+    }
+
+private:
+    int 值_[12];
+};
+
 // How tightly a document is set: the body text's size in points and the pitch of its lines
 // in ems of that size.
 struct 设定 {
@@ -52,9 +82,9 @@ struct 设定 {
 
 // From the loosest to the tightest: the font's own line spacing at 12 pt, then closer lines
 // down to 1.2 em, then smaller text at that pitch down to 10.5 pt.
-std::vector<设定> 设定表(const QPaintDevice* device)
+std::vector<设定> 设定表(排版环境& env)
 {
-    const qreal natural = QFontMetricsF(宋体(正文字号), device).lineSpacing() / 像素(正文字号, device);
+    const qreal natural = env.行高(正文字号) / 像素(正文字号, env.设备());
     std::vector<设定> out{{正文字号, natural}};
     for (const qreal em : {1.35, 1.3, 1.25, 最密行距})
         if (em < natural - 1e-6)
@@ -76,20 +106,20 @@ public:
         bool 表头;
     };
 
-    表版(const std::vector<std::vector<格>>& rows, bool equal, const QPaintDevice* device, qreal width, qreal points)
-        : pad_(毫米(单元内距, device)), pen_(像素(0.5, device))
+    // Its height needs only the widths of its texts; the texts are shaped when it is drawn.
+    表版(排版环境& env, std::vector<std::vector<格>> rows, bool equal, qreal width, qreal points)
+        : env_(env), rows_(std::move(rows)), pad_(毫米(单元内距, env.设备())), pen_(像素(0.5, env.设备()))
     {
-        const size_t columns = rows.front().size();
+        const size_t columns = rows_.front().size();
         const auto widths = [&](qreal size) {
-            const QFontMetricsF metrics(宋体(size), device);
             std::vector<qreal> natural(columns, 0);
-            for (const auto& row : rows)
+            for (const auto& row : rows_)
                 for (size_t c = 0; c < columns; ++c)
-                    natural[c] = std::max(natural[c], metrics.horizontalAdvance(row[c].文));
+                    natural[c] = std::max(natural[c], env.字宽(row[c].文, size));
             return natural;
         };
         // Padding, rule and a millimetre of air in each cell.
-        const qreal extra = 2 * pad_ + pen_ + 毫米(1, device);
+        const qreal extra = 2 * pad_ + pen_ + 毫米(1, env.设备());
         std::vector<qreal> natural = widths(points);
         const auto need = [&](const std::vector<qreal>& n) {
             qreal sum = 0;
@@ -110,38 +140,32 @@ public:
         x_.push_back(0);
         for (size_t c = 0; c < columns; ++c)
             x_.push_back(x_.back() + (equal || sum <= 0 ? width / static_cast<qreal>(columns) : (natural[c] + extra) * width / sum));
-        const QFont font = 宋体(size_);
-        for (const auto& row : rows) {
-            cells_.emplace_back();
-            for (const 格& g : row)
-                cells_.back().push_back({排文(g.文, font, device), g.表头});
-        }
-        size_px_ = 像素(size_, device);
+        size_px_ = 像素(size_, env.设备());
     }
 
-    qreal 行() const { return static_cast<qreal>(cells_.size()) * size_px_; }
-    qreal 定() const { return static_cast<qreal>(cells_.size()) * 2 * pad_; }
+    qreal 行() const { return static_cast<qreal>(rows_.size()) * size_px_; }
+    qreal 定() const { return static_cast<qreal>(rows_.size()) * 2 * pad_; }
 
-    void 画(QPainter& painter, qreal top, qreal em, 所画文字* drawn) const
+    void 画(页录& page, qreal top, qreal em) const
     {
         const qreal pitch = size_px_ * em;
         const qreal row = pitch + 2 * pad_;
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xee, 0xee, 0xee));
-        for (size_t r = 0; r < cells_.size(); ++r)
-            for (size_t c = 0; c < cells_[r].size(); ++c)
-                if (cells_[r][c].表头)
-                    painter.drawRect(QRectF(x_[c], top + static_cast<qreal>(r) * row, x_[c + 1] - x_[c], row));
-        painter.setPen(Qt::black);
-        for (size_t r = 0; r < cells_.size(); ++r)
-            for (size_t c = 0; c < cells_[r].size(); ++c) {
-                const 排文& t = cells_[r][c].文;
-                t.画(painter, 0, (x_[c] + x_[c + 1] - t.宽()) / 2, top + static_cast<qreal>(r) * row + pad_, pitch, drawn);
+        page.存();
+        page.笔(QPen(Qt::NoPen));
+        page.刷(QColor(0xee, 0xee, 0xee));
+        for (size_t r = 0; r < rows_.size(); ++r)
+            for (size_t c = 0; c < rows_[r].size(); ++c)
+                if (rows_[r][c].表头)
+                    page.矩形(QRectF(x_[c], top + static_cast<qreal>(r) * row, x_[c + 1] - x_[c], row));
+        page.笔(QPen(QColor(Qt::black)));
+        for (size_t r = 0; r < rows_.size(); ++r)
+            for (size_t c = 0; c < rows_[r].size(); ++c) {
+                const 排文 t = env_.文(rows_[r][c].文, size_);
+                t.画(page, 0, (x_[c] + x_[c + 1] - t.宽()) / 2, top + static_cast<qreal>(r) * row + pad_, pitch);
             }
-        const qreal bottom = top + static_cast<qreal>(cells_.size()) * row;
+        const qreal bottom = top + static_cast<qreal>(rows_.size()) * row;
         QPainterPath rules;
-        for (size_t r = 0; r <= cells_.size(); ++r) {
+        for (size_t r = 0; r <= rows_.size(); ++r) {
             rules.moveTo(x_.front(), top + static_cast<qreal>(r) * row);
             rules.lineTo(x_.back(), top + static_cast<qreal>(r) * row);
         }
@@ -151,50 +175,46 @@ public:
         }
         QPen pen(Qt::black, pen_);
         pen.setCapStyle(Qt::SquareCap);
-        painter.strokePath(rules, pen);
-        painter.restore();
+        page.描(rules, pen);
+        page.复();
     }
 
 private:
-    struct 单元 {
-        排文 文;
-        bool 表头;
-    };
+    排版环境& env_;
+    std::vector<std::vector<格>> rows_;
     qreal pad_, pen_;
     qreal size_ = 正文字号, size_px_ = 0;
     std::vector<qreal> x_; // the columns' edges
-    std::vector<std::vector<单元>> cells_;
 };
 
 // One piece of a page's flow: 行 × em + 定 device pixels high at a line pitch of em ems,
-// drawn by 画 with its top at `top`. A gap is left out at the top of a page.
+// recorded by 画 with its top at `top`. A gap is left out at the top of a page.
 struct 块 {
     qreal 行 = 0;
     qreal 定 = 0;
     bool 间隔 = false;
-    std::function<void(QPainter&, qreal top, qreal em, 所画文字*)> 画;
+    std::function<void(页录&, qreal top, qreal em)> 画;
     qreal 高(qreal em) const { return 行 * em + 定; }
 };
 
 // A document laid out at one size of its body text: the pieces of its flow, in order.
 class 排版 {
 public:
-    排版(const 打印稿& d, const QPaintDevice* device, qreal width, qreal points, const QString& continuation)
-        : device_(device), width_(width), px_(像素(points, device)), font_(宋体(points)),
-          续_(continuation, font_, device, width)
+    排版(排版环境& env, const 打印稿& d, qreal width, qreal points, const QString& continuation)
+        : env_(env), width_(width), points_(points), px_(像素(points, env.设备())),
+          续_(env.文(continuation, points, false, width))
     {
-        const QFont titleFont = 宋体(标题字号, true);
-        const 排文& title = 文(d.标题, titleFont, 0);
-        const qreal titleHeight = QFontMetricsF(titleFont, device).lineSpacing();
-        块表.push_back({0, titleHeight, false, [this, &title, titleHeight](QPainter& p, qreal top, qreal, 所画文字* drawn) {
-                          title.画(p, 0, (width_ - title.宽()) / 2, top, titleHeight, drawn);
+        const 排文 title = env.文(d.标题, 标题字号, true);
+        const qreal titleHeight = env.行高(标题字号, true);
+        块表.push_back({0, titleHeight, false, [this, title, titleHeight](页录& p, qreal top, qreal) {
+                          title.画(p, 0, (width_ - title.宽()) / 2, top, titleHeight);
                       }});
-        const 排文& date = 文(d.日期, font_, 0);
-        块表.push_back({px_, 0, false, [this, &date](QPainter& p, qreal top, qreal em, 所画文字* drawn) {
-                          date.画(p, 0, width_ - date.宽(), top, px_ * em, drawn);
+        const 排文 date = env.文(d.日期, points);
+        块表.push_back({px_, 0, false, [this, date](页录& p, qreal top, qreal em) {
+                          date.画(p, 0, width_ - date.宽(), top, px_ * em);
                       }});
         if (!d.改动.isEmpty())
-            段落(d.改动, 宋体(points, true));
+            段落(d.改动, true);
         if (d.是推荐()) {
             if (!d.样品.isEmpty())
                 段落(d.样品);
@@ -202,7 +222,7 @@ public:
                 段落(d.地块);
             if (!d.坐标.isEmpty())
                 段落(d.坐标);
-            间隔(0, 毫米(块间距, device));
+            间隔(0, 毫米(块间距, env.设备()));
             const std::span<const std::vector<打印单元>> rows(d.表格);
             size_t first = 0;
             while (first < rows.size()) {
@@ -211,22 +231,20 @@ public:
                     ++end;
                 if (!rows[first].empty()) {
                     if (first > 0)
-                        间隔(0, 毫米(表间距, device));
+                        间隔(0, 毫米(表间距, env.设备()));
                     表格(rows.subspan(first, end - first));
                 }
                 first = end;
             }
             if (d.平衡) {
-                间隔(0, 毫米(块间距, device));
-                const 平衡图版& chart = 图_.emplace_back(*d.平衡, device, width, points);
-                块表.push_back({chart.行(), chart.定(), false, [&chart](QPainter& p, qreal top, qreal em, 所画文字* drawn) {
-                                  chart.画(p, top, em, drawn);
-                              }});
+                间隔(0, 毫米(块间距, env.设备()));
+                const 平衡图版& chart = 图_.emplace_back(env, *d.平衡, width, points);
+                块表.push_back({chart.行(), chart.定(), false, [&chart](页录& p, qreal top, qreal em) { chart.画(p, top, em); }});
             }
             if (d.用量) {
                 用量(*d.用量);
             } else if (!d.无用量.isEmpty()) {
-                间隔(0, 毫米(块间距, device));
+                间隔(0, 毫米(块间距, env.设备()));
                 段落(d.无用量);
             }
         }
@@ -242,28 +260,21 @@ public:
 
     // The line that begins every page after the first, and half a line of space below it.
     qreal 续页高(qreal em) const { return static_cast<qreal>(续_.行数()) * px_ * em + px_ * em / 2; }
-    void 画续页(QPainter& painter, qreal em, 所画文字* drawn) const
+    void 画续页(页录& page, qreal em) const
     {
         for (int i = 0; i < 续_.行数(); ++i)
-            续_.画(painter, i, 0, i * px_ * em, px_ * em, drawn);
+            续_.画(page, i, 0, i * px_ * em, px_ * em);
     }
 
 private:
-    const 排文& 文(const QString& text, const QFont& font, qreal width)
-    {
-        return 文_.emplace_back(text, font, device_, width);
-    }
     void 间隔(qreal lines, qreal fixed) { 块表.push_back({lines, fixed, true, {}}); }
 
     // A text wrapped at the page's width, each line a piece of its own.
-    void 段落(const QString& text) { 段落(text, font_); }
-    void 段落(const QString& text, const QFont& font)
+    void 段落(const QString& text, bool bold = false)
     {
-        const 排文& t = 文(text, font, width_);
+        const 排文 t = env_.文(text, points_, bold, width_);
         for (int i = 0; i < std::max(1, t.行数()); ++i)
-            块表.push_back({px_, 0, false, [this, &t, i](QPainter& p, qreal top, qreal em, 所画文字* drawn) {
-                              t.画(p, i, 0, top, px_ * em, drawn);
-                          }});
+            块表.push_back({px_, 0, false, [this, t, i](页录& p, qreal top, qreal em) { t.画(p, i, 0, top, px_ * em); }});
     }
 
     void 表格(std::span<const std::vector<打印单元>> rows)
@@ -277,17 +288,15 @@ private:
                 cells.back().push_back({c.值, false});
             }
         }
-        const 表版& table = 表_.emplace_back(cells, rows.front().size() == 9, device_, width_, 像素到点(px_));
-        块表.push_back({table.行(), table.定(), false, [&table](QPainter& p, qreal top, qreal em, 所画文字* drawn) {
-                          table.画(p, top, em, drawn);
-                      }});
+        const 表版& table = 表_.emplace_back(env_, std::move(cells), rows.front().size() == 9, width_, 像素到点(px_));
+        块表.push_back({table.行(), table.定(), false, [&table](页录& p, qreal top, qreal em) { table.画(p, top, em); }});
     }
 
     // Its caption, then a table of three rows: the products, their per-hectare figures and
     // their amounts for the plot, each row after its caption.
     void 用量(const 用量表& amounts)
     {
-        间隔(0, 毫米(块间距, device_));
+        间隔(0, 毫米(块间距, env_.设备()));
         std::vector<std::vector<表版::格>> cells(用量表头.size());
         for (size_t r = 0; r < 用量表头.size(); ++r)
             cells[r].push_back({用量表头[r].toString(), true});
@@ -296,22 +305,20 @@ private:
             cells[1].push_back({row.每公顷, false});
             cells[2].push_back({row.本地块, false});
         }
-        const 排文& caption = 文(amounts.标题, font_, 0);
-        const 表版& table = 表_.emplace_back(cells, false, device_, width_, 像素到点(px_));
-        块表.push_back({px_ + table.行(), table.定(), false, [this, &caption, &table](QPainter& p, qreal top, qreal em, 所画文字* drawn) {
-                          caption.画(p, 0, 0, top, px_ * em, drawn);
-                          table.画(p, top + px_ * em, em, drawn);
+        const 表版& table = 表_.emplace_back(env_, std::move(cells), false, width_, 像素到点(px_));
+        块表.push_back({px_ + table.行(), table.定(), false, [this, caption = amounts.标题, &table](页录& p, qreal top, qreal em) {
+                          env_.文(caption, points_).画(p, 0, 0, top, px_ * em);
+                          table.画(p, top + px_ * em, em);
                       }});
     }
 
-    qreal 像素到点(qreal px) const { return px * 72.0 / device_->logicalDpiY(); }
+    qreal 像素到点(qreal px) const { return px * 72.0 / env_.设备()->logicalDpiY(); }
 
-    const QPaintDevice* device_;
+    排版环境& env_;
     qreal width_;
+    qreal points_;
     qreal px_; // the body's size in device pixels
-    QFont font_;
     排文 续_;
-    std::deque<排文> 文_;
     std::deque<表版> 表_;
     std::deque<平衡图版> 图_;
 };
@@ -345,75 +352,235 @@ struct 分页 {
     return out;
 }
 
-// One document on pages of the body's size (the page inside its margins, less the footer),
-// at the loosest setting that needs as few pages as the tightest one.
+// The pages of a file: the page inside its margins, the body (that less the footer) and
+// the settings that a document may be set at. Plain values, the same on every thread.
+struct 页面 {
+    QRectF 内;
+    qreal 页脚行 = 0;
+    QSizeF 正文;
+    std::vector<设定> 设定表;
+};
+
+// One document on pages of the body's size, at the loosest setting that needs as few pages
+// as the tightest one; laid out at no size twice. The search for that setting starts from
+// `start` (the last document's, which most documents of a file share).
 class 版面 {
 public:
-    版面(const 打印稿& document, size_t index, size_t count, const QPaintDevice& device, QSizeF body,
-         std::optional<size_t> setting = std::nullopt)
-        : device_(&device), body_(body), continuation_(续页标题(document, index, count)), settings_(设定表(&device))
+    版面(排版环境& env, const 打印稿& document, size_t index, size_t count, const 页面& page, size_t start)
+        : env_(env), document_(document), page_(page), continuation_(续页标题(document, index, count))
     {
-        if (setting && *setting < settings_.size()) {
-            chosen_ = *setting;
-        } else {
-            const int loosest = 页数于(document, 0);
-            const size_t last = settings_.size() - 1;
-            const int fewest = loosest > 1 ? 页数于(document, last) : loosest;
-            if (fewest < loosest) {
-                // Pages only fall as the setting tightens: the loosest setting that needs no
-                // more than the fewest pages lies after one that needs more.
-                size_t fits = last, not_ = 0;
-                while (fits - not_ > 1) {
-                    const size_t mid = (fits + not_) / 2;
-                    (页数于(document, mid) <= fewest ? fits : not_) = mid;
+        const std::vector<设定>& settings = page.设定表;
+        const size_t last = settings.size() - 1;
+        start = std::min(start, last);
+        // Pages only fall as the setting tightens; no setting needs fewer than one page.
+        const int atStart = 页数于(start);
+        const int fewest = atStart == 1 || start == last ? atStart : 页数于(last);
+        const auto fits = [&](size_t s) { return 页数于(s) <= fewest; };
+        if (atStart <= fewest) {
+            // The loosest setting that fits is this one or a looser one.
+            chosen_ = start;
+            if (start > 0 && fits(start - 1)) {
+                size_t fit = start - 1, not_ = 0;
+                if (fits(0)) {
+                    fit = 0;
+                } else {
+                    while (fit - not_ > 1) {
+                        const size_t mid = (fit + not_) / 2;
+                        (fits(mid) ? fit : not_) = mid;
+                    }
                 }
-                chosen_ = fits;
+                chosen_ = fit;
             }
+        } else {
+            // A tighter one: the loosest that fits lies after one that needs more.
+            size_t fit = last, not_ = start;
+            while (fit - not_ > 1) {
+                const size_t mid = (fit + not_) / 2;
+                (fits(mid) ? fit : not_) = mid;
+            }
+            chosen_ = fit;
         }
-        pages_ = 分页之(排版于(document, chosen_), settings_[chosen_].行距, body_.height());
+        pages_ = 分页之(排版于(chosen_), settings[chosen_].行距, page_.正文.height());
     }
 
     int 页数() const { return static_cast<int>(pages_.页.size()); }
     size_t 设定序号() const { return chosen_; }
 
-    // Draws page i (from 0) of the document inside the margins, the footer left out.
-    void 画(QPainter& painter, int i, 所画文字* drawn) const
+    // Records page i (from 0) of the document inside the margins, the footer left out.
+    void 画(页录& page, int i) const
     {
-        const qreal em = settings_[chosen_].行距;
-        painter.save();
-        painter.setPen(Qt::black);
+        const qreal em = page_.设定表[chosen_].行距;
+        page.存();
+        page.笔(QPen(QColor(Qt::black)));
         if (i > 0)
-            layouts_.at(settings_[chosen_].字号)->画续页(painter, em, drawn);
+            layouts_.at(page_.设定表[chosen_].字号)->画续页(page, em);
         for (const auto& [piece, top] : pages_.页[static_cast<size_t>(i)])
-            piece->画(painter, top, em, drawn);
-        painter.restore();
+            piece->画(page, top, em);
+        page.复();
     }
 
 private:
-    const 排版& 排版于(const 打印稿& document, size_t setting)
+    const 排版& 排版于(size_t setting)
     {
-        std::unique_ptr<排版>& layout = layouts_[settings_[setting].字号];
+        std::unique_ptr<排版>& layout = layouts_[page_.设定表[setting].字号];
         if (!layout)
-            layout = std::make_unique<排版>(document, device_, body_.width(), settings_[setting].字号, continuation_);
+            layout = std::make_unique<排版>(env_, document_, page_.正文.width(), page_.设定表[setting].字号, continuation_);
         return *layout;
     }
-    int 页数于(const 打印稿& document, size_t setting)
+    int 页数于(size_t setting)
     {
-        return static_cast<int>(分页之(排版于(document, setting), settings_[setting].行距, body_.height()).页.size());
+        const auto [it, fresh] = pages_at_.try_emplace(setting, 0);
+        if (fresh)
+            it->second = static_cast<int>(分页之(排版于(setting), page_.设定表[setting].行距, page_.正文.height()).页.size());
+        return it->second;
     }
 
-    const QPaintDevice* device_;
-    QSizeF body_;
+    排版环境& env_;
+    const 打印稿& document_;
+    const 页面& page_;
     QString continuation_;
-    std::vector<设定> settings_;
     std::map<qreal, std::unique_ptr<排版>> layouts_; // by the body's size
+    std::map<size_t, int> pages_at_;                 // pages by setting
     size_t chosen_ = 0;
     分页 pages_;
 };
 
-// Qt's PDF writer keeps the file's fonts in a QHash and writes them out in the hash's order,
-// so that with the process's random hash seed two runs numbered the fonts' objects
-// differently. While a file is made the seed is the deterministic one.
+// A document laid out and recorded, page by page, each with its footer.
+struct 录稿 {
+    打印稿 稿;
+    std::vector<页录> 页;
+};
+
+录稿 录(排版环境& env, 打印稿 document, size_t index, size_t count, const 页面& page, size_t& setting)
+{
+    录稿 out{std::move(document), {}};
+    const 版面 layout(env, out.稿, index, count, page, setting);
+    setting = layout.设定序号();
+    for (int i = 0; i < layout.页数(); ++i) {
+        页录& p = out.页.emplace_back();
+        layout.画(p, i);
+        const 排文 footer = env.文(页脚(i + 1, layout.页数()), 页脚字号);
+        footer.画(p, 0, (page.正文.width() - footer.宽()) / 2, page.内.height() - page.页脚行, page.页脚行);
+    }
+    return out;
+}
+
+// The pages of a file's documents made side by side on worker threads, each with a
+// 排版环境 of its own, and taken in order by the thread that writes them. At most 窗
+// documents are made ahead of the one being written, so that memory stays flat however
+// many the file has. A failure of a document's making comes back from the 取 that reaches
+// it.
+class 分排 {
+public:
+    using 做法 = std::function<std::vector<页内容>(排版环境& env, size_t d, size_t& setting)>;
+
+    分排(size_t count, 做法 make, const QPaintDevice& metrics, unsigned threads)
+        : 份数_(count), 做_(std::move(make)), metrics_(metrics), 窗_(4 * threads), 槽_(窗_)
+    {
+        for (unsigned i = 0; i < threads; ++i) {
+            std::unique_ptr<QThread> t(QThread::create([this] { 干(); }));
+            t->start();
+            // A thread that the system would not make is not waited for.
+            if (t->isRunning() || t->isFinished())
+                线程_.push_back(std::move(t));
+        }
+    }
+
+    size_t 线程数() const { return 线程_.size(); }
+    ~分排()
+    {
+        {
+            const std::lock_guard lock(锁_);
+            停_ = true;
+        }
+        有活_.notify_all();
+        for (const auto& t : 线程_)
+            t->wait();
+    }
+    分排(const 分排&) = delete;
+    分排& operator=(const 分排&) = delete;
+
+    std::vector<页内容> 取(size_t d)
+    {
+        槽 taken;
+        {
+            std::unique_lock lock(锁_);
+            有果_.wait(lock, [&] { return 槽_[d % 窗_].序 == d && 槽_[d % 窗_].完; });
+            taken = std::move(槽_[d % 窗_]);
+            槽_[d % 窗_] = 槽{};
+            已取_ = d + 1;
+        }
+        有活_.notify_all();
+        if (taken.错)
+            std::rethrow_exception(taken.错);
+        return std::move(taken.页);
+    }
+
+private:
+    struct 槽 {
+        size_t 序 = SIZE_MAX;
+        bool 完 = false;
+        std::vector<页内容> 页;
+        std::exception_ptr 错;
+    };
+
+    void 干()
+    {
+        排版环境 env(&metrics_); // this thread's, gone with it
+        size_t setting = 0;
+        for (;;) {
+            size_t d = 0;
+            {
+                std::unique_lock lock(锁_);
+                有活_.wait(lock, [&] { return 停_ || 下一_ >= 份数_ || 下一_ < 已取_ + 窗_; });
+                if (停_ || 下一_ >= 份数_)
+                    return;
+                d = 下一_++;
+            }
+            槽 done;
+            done.序 = d;
+            done.完 = true;
+            try {
+                done.页 = 做_(env, d, setting);
+            } catch (...) {
+                done.错 = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(锁_);
+                槽_[d % 窗_] = std::move(done);
+            }
+            有果_.notify_all();
+        }
+    }
+
+    const size_t 份数_;
+    const 做法 做_;
+    const QPaintDevice& metrics_;
+    const size_t 窗_;
+    std::mutex 锁_;
+    std::condition_variable 有活_, 有果_;
+    std::vector<槽> 槽_;  // under 锁_
+    size_t 下一_ = 0;     // the next document to make, under 锁_
+    size_t 已取_ = 0;     // the documents taken, under 锁_
+    bool 停_ = false;     // under 锁_
+    std::vector<std::unique_ptr<QThread>> 线程_;
+};
+
+// The number that 设排版线程数 put in place, or -1 for the processors'.
+std::atomic<int> 定线程数{-1};
+
+unsigned 排版线程数(size_t documents)
+{
+    if (documents < 2)
+        return 0;
+    if (const int set = 定线程数.load(); set >= 0)
+        return static_cast<unsigned>(set);
+    const int cpus = QThread::idealThreadCount();
+    return static_cast<unsigned>(std::clamp(cpus - 1, 0, 7));
+}
+
+// Qt's PDF writer keeps a file's fonts in a QHash; the seed is the deterministic one while
+// it makes the fonts of one of ours.
 class 定序 {
 public:
     定序() { QHashSeed::setDeterministicGlobalSeed(); }
@@ -422,33 +589,113 @@ public:
     定序& operator=(const 定序&) = delete;
 };
 
-bool 印出(const 稿件& documents, QPagedPaintDevice& device, 所画文字* drawn)
+页面 页面之(排版环境& env, const QPageLayout& layout, int resolution)
+{
+    // Device pixels; the painter's origin is the top left corner inside the margins.
+    页面 page;
+    page.内 = layout.paintRectPixels(resolution);
+    page.页脚行 = env.行高(页脚字号);
+    page.正文 = QSizeF(page.内.width(), page.内.height() - page.页脚行 * 1.5);
+    page.设定表 = 设定表(env);
+    return page;
+}
+
+bool 印于(const 稿件& documents, QPagedPaintDevice& device)
 {
     if (documents.份数 == 0)
         return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    // Device pixels; the painter's origin is the top left corner inside the margins.
-    const QRectF inside = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const QFont footerFont = 宋体(页脚字号);
-    const qreal footerLine = QFontMetricsF(footerFont, &device).lineSpacing();
-    const QSizeF body(inside.width(), inside.height() - footerLine * 1.5);
-
-    // Each document counts its own pages (a card is handed out alone); only one laid-out
-    // document is held at a time, however many the file has.
+    const 度量设备 metrics(device);
+    排版环境 env(&metrics);
+    const 页面 page = 页面之(env, device.pageLayout(), device.logicalDpiX());
+    字面解析 faces(env);
+    size_t setting = 0;
+    // Each document counts its own pages (a card is handed out alone).
     for (size_t d = 0; d < documents.份数; ++d) {
-        const 打印稿 document = documents.稿(d);
-        const 版面 layout(document, d, documents.份数, device, body);
-        for (int i = 0; i < layout.页数(); ++i) {
+        const 录稿 r = 录(env, documents.稿(d), d, documents.份数, page, setting);
+        for (size_t i = 0; i < r.页.size(); ++i) {
             if ((d > 0 || i > 0) && !device.newPage())
                 return false;
-            layout.画(painter, i, drawn);
-            const 排文 footer(页脚(i + 1, layout.页数()), footerFont, &device);
-            footer.画(painter, 0, (body.width() - footer.宽()) / 2, inside.height() - footerLine, footerLine, drawn);
+            if (!r.页[i].可画(faces))
+                return false;
+            r.页[i].画(painter, faces);
         }
     }
     return painter.end();
+}
+
+// What writing a PDF file came to.
+struct PDF写成 {
+    bool 画成; // every page and font made
+    bool 写成; // every byte went to out
+};
+
+// The pages of `count` documents, made by `make` (on worker threads where there are
+// several), written in order into a PDF file in out: its title and creator the file's,
+// its creation date `date`.
+PDF写成 写文件(size_t count, const 分排::做法& make, 排版环境& env, const QPaintDevice& metrics, const PDF页版式& layout,
+              const QString& title, QDate date, QIODevice& out)
+{
+    const 定序 order;
+    PDF写手 writer(out, layout, title, app_name + QStringLiteral(" " TARVO_VERSION), date);
+    std::optional<分排> workers;
+    if (const unsigned threads = 排版线程数(count); threads > 0)
+        workers.emplace(count, make, metrics, threads);
+    if (workers && workers->线程数() > 0) {
+        for (size_t d = 0; d < count; ++d)
+            for (const 页内容& p : workers->取(d))
+                writer.加页(p);
+    } else {
+        size_t setting = 0;
+        for (size_t d = 0; d < count; ++d)
+            for (const 页内容& p : make(env, d, setting))
+                writer.加页(p);
+    }
+    字面解析 faces(env);
+    const bool finished = writer.完成(faces);
+    return {finished || writer.失败(), !writer.失败()};
+}
+
+// What the pages of a PDF file are laid out for: Qt's PDF writer's resolution and page
+// size, taken from one that writes nothing.
+struct PDF设备 {
+    explicit PDF设备(const QPageLayout& page) : writer(&none)
+    {
+        writer.setPageLayout(page);
+        版式 = {writer.pageLayout(), writer.resolution()};
+    }
+    QBuffer none;
+    QPdfWriter writer;
+    PDF页版式 版式;
+};
+
+PDF写成 写入PDF(const 稿件& documents, QIODevice& out, const QPageLayout& pageLayout)
+{
+    if (documents.份数 == 0)
+        return {false, true};
+    std::optional<打印稿> first = documents.稿(0);
+    const QString title = 文件标题(*first, documents.份数);
+    const QDate date = first->当日;
+    const PDF设备 pdf(pageLayout);
+    const 度量设备 metrics(pdf.writer);
+    排版环境 env(&metrics);
+    const 页面 page = 页面之(env, pdf.版式.版式, pdf.版式.分辨率);
+    std::mutex firstTaken;
+    const 分排::做法 make = [&](排版环境& own, size_t d, size_t& setting) {
+        std::optional<打印稿> document;
+        if (d == 0) {
+            const std::lock_guard lock(firstTaken);
+            document.swap(first);
+        }
+        const 录稿 r = 录(own, document ? std::move(*document) : documents.稿(d), d, documents.份数, page, setting);
+        std::vector<页内容> pages;
+        for (const 页录& p : r.页)
+            pages.push_back(页内容之(p, pdf.版式));
+        return pages;
+    };
+    return 写文件(documents.份数, make, env, metrics, pdf.版式, title, date, out);
 }
 
 } // namespace
@@ -470,7 +717,7 @@ bool 印出(const 打印稿& document, QPagedPaintDevice& device)
 
 bool 印出(const 稿件& documents, QPagedPaintDevice& device)
 {
-    return 印出(documents, device, nullptr);
+    return 印于(documents, device);
 }
 
 std::optional<QString> 写PDF(const 打印稿& document, const QString& path, const QPageLayout& page)
@@ -481,40 +728,76 @@ std::optional<QString> 写PDF(const 打印稿& document, const QString& path, co
 std::optional<QByteArray> PDF内容(const 稿件& documents, const QPageLayout& page)
 {
     QByteArray bytes;
-    所画文字 drawn;
-    QDate date;
-    bool painted = false;
-    {
-        const 定序 order;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        if (documents.份数 > 0) {
-            const 打印稿 first = documents.稿(0);
-            writer.setTitle(文件标题(first, documents.份数));
-            date = first.当日;
-        }
-        writer.setCreator(app_name + QStringLiteral(" " TARVO_VERSION));
-        writer.setPageLayout(page);
-        painted = 印出(documents, writer, &drawn);
-    }
-    if (!painted)
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!写入PDF(documents, buffer, page).画成)
         return std::nullopt;
-    return 定稿PDF(std::move(bytes), drawn, date);
+    buffer.close();
+    return bytes;
+}
+
+bool 写出PDF(const 稿件& documents, const QString& path, const QPageLayout& page, std::optional<临时名式> naming)
+{
+    // The pages go to a temporary file as they are made; it replaces the file only when it
+    // is whole.
+    文件替换 file(path, 替换方式::覆盖, naming);
+    const PDF写成 made = 写入PDF(documents, file.设备(), page);
+    if (!made.写成)
+        throw 替换失败(替换失败::步骤::写入, file.临时路径(), file.设备().errorString());
+    if (!made.画成)
+        return false;
+    file.完成();
+    return true;
 }
 
 std::optional<QString> 写PDF(const 稿件& documents, const QString& path, const QPageLayout& page)
 {
-    // Made whole in memory first: the file is replaced once, durably, by what is complete.
-    const std::optional<QByteArray> bytes = PDF内容(documents, page);
-    if (!bytes)
-        return QStringLiteral("无法生成PDF内容");
     try {
-        替换文件(path, *bytes);
+        if (!写出PDF(documents, path, page, std::nullopt))
+            return QStringLiteral("无法生成PDF内容");
     } catch (const 替换失败& e) {
         return e.说明();
     }
     return std::nullopt;
+}
+
+std::optional<QString> 重画PDF(const 稿件& documents, size_t count, const QString& path)
+{
+    if (documents.份数 == 0 || count == 0)
+        return QStringLiteral("无法生成PDF内容");
+    try {
+        文件替换 file(path);
+        const PDF设备 pdf(A4版式());
+        const 度量设备 metrics(pdf.writer);
+        排版环境 env(&metrics);
+        const 页面 page = 页面之(env, pdf.版式.版式, pdf.版式.分辨率);
+        std::vector<录稿> laid;
+        size_t setting = 0;
+        for (size_t d = 0; d < documents.份数; ++d)
+            laid.push_back(录(env, documents.稿(d), d, documents.份数, page, setting));
+        const 分排::做法 make = [&](排版环境&, size_t d, size_t&) {
+            std::vector<页内容> pages;
+            for (const 页录& p : laid[d % laid.size()].页)
+                pages.push_back(页内容之(p, pdf.版式));
+            return pages;
+        };
+        const PDF写成 made =
+            写文件(count, make, env, metrics, pdf.版式, 文件标题(laid.front().稿, count), laid.front().稿.当日, file.设备());
+        if (!made.写成)
+            throw 替换失败(替换失败::步骤::写入, file.临时路径(), file.设备().errorString());
+        if (!made.画成)
+            return QStringLiteral("无法生成PDF内容");
+        file.完成();
+    } catch (const 替换失败& e) {
+        return e.说明();
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned> 设排版线程数(std::optional<unsigned> threads)
+{
+    const int old = 定线程数.exchange(threads ? static_cast<int>(std::min(*threads, 64u)) : -1);
+    return old < 0 ? std::nullopt : std::optional<unsigned>(static_cast<unsigned>(old));
 }
 
 std::optional<QString> 可写PDF(const QString& path)

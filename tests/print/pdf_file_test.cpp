@@ -7,6 +7,7 @@
 #include "print/fonts.h"
 #include "print/print_render.h"
 #include "print/text_block.h"
+#include "pdf_probe/sample_cards.h"
 #include "support/child_process.h"
 #include "support/pdf_reader.h"
 #include "support/printed_text.h"
@@ -15,12 +16,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -125,6 +128,23 @@ void 核对文件(const std::vector<打印稿>& documents, const QTemporaryDir& 
     核对文字(外部读出(tool, path), documents, "pdftotext");
 }
 
+// Each page's content stream, inflated, in the order of the page tree.
+std::vector<QByteArray> 页内容(const QByteArray& pdf)
+{
+    const pdf读::文件 f(pdf);
+    std::vector<QByteArray> out;
+    for (auto it = f.对象().begin(); it != f.对象().end(); ++it) {
+        const QByteArray tree = f.值(it.key());
+        if (!tree.contains("/Type /Pages"))
+            continue;
+        const QByteArray kids = tree.mid(tree.indexOf("/Kids"));
+        static const QRegularExpression ref(u"(\\d+) 0 R"_s);
+        for (auto k = ref.globalMatch(QString::fromLatin1(kids.left(kids.indexOf(']')))); k.hasNext();)
+            out.push_back(f.流(f.引用(f.值(k.next().captured(1).toInt()), "/Contents")));
+    }
+    return out;
+}
+
 } // namespace
 Q_DECLARE_METATYPE(打印稿)
 
@@ -183,6 +203,60 @@ private Q_SLOTS:
         核对文件({first, long1, long2}, dir_);
     }
 
+    // A card in a file of cards is laid out as it is alone, whichever cards come before it
+    // (the search for its setting starts from the last card's) and however many threads lay
+    // the file out: cards set at four sizes of the body, two of them two pages long, in
+    // turn; each page draws exactly what it draws alone, and the file is the same bytes
+    // from one thread as from several.
+    void cards_laid_out_as_alone_data()
+    {
+        QTest::addColumn<unsigned>("threads");
+        QTest::newRow("在写的线程上依次排") << 0u;
+        QTest::newRow("一个线程") << 1u;
+        QTest::newRow("三个线程") << 3u;
+    }
+    void cards_laid_out_as_alone()
+    {
+        QFETCH(unsigned, threads);
+        const 打印稿 full = 推荐稿(全项);
+        const auto with = [&](qsizetype lines, int helps) {
+            打印稿 d = full;
+            d.正文 = d.正文.mid(0, lines);
+            d.正文 += 帮助.toString().split(u'\n').mid(0, helps);
+            return d;
+        };
+        const std::vector<打印稿> cards{full, with(0, 0), with(-1, 1), with(-1, 40), with(20, 0), with(-1, 4), with(-1, 1), with(0, 0)};
+        const 稿件 all{cards.size(), [&](size_t i) { return cards[i]; }};
+        const std::optional<unsigned> before = 设排版线程数(0);
+        const std::optional<QByteArray> serial = PDF内容(all);
+        设排版线程数(threads);
+        const std::optional<QByteArray> file = PDF内容(all);
+        设排版线程数(before);
+        QVERIFY(serial && file);
+        QVERIFY2(*file == *serial, "threads made another file");
+        const std::vector<QByteArray> pages = 页内容(*file);
+        size_t at = 0;
+        std::set<QByteArray> sizes; // the body's size: the date line's, the second text's
+        for (size_t c = 0; c < cards.size(); ++c) {
+            const std::optional<QByteArray> alone = PDF内容(稿件{1, [&](size_t) { return cards[c]; }});
+            QVERIFY(alone);
+            const std::vector<QByteArray> own = 页内容(*alone);
+            QVERIFY(!own.empty());
+            static const QRegularExpression size(u"/F\\d+ ([0-9.]+) Tf"_s);
+            auto texts = size.globalMatch(QString::fromLatin1(own.front()));
+            for (int i = 0; i < 2 && texts.hasNext(); ++i)
+                if (const QRegularExpressionMatch m = texts.next(); i == 1)
+                    sizes.insert(m.captured(1).toLatin1());
+            for (const QByteArray& page : own) {
+                QVERIFY2(at < pages.size(), "the file has fewer pages than its cards alone");
+                QVERIFY2(pages[at] == page, qPrintable(u"card %1, page %2 of the file"_s.arg(c + 1).arg(at + 1)));
+                ++at;
+            }
+        }
+        QCOMPARE(at, pages.size());
+        QVERIFY2(sizes.size() >= 4, "the cards are set alike: the test shows nothing");
+    }
+
     // Where one document draws an ideograph and a radical that the font draws with one
     // glyph, both come back as the ideograph; a radical drawn alone comes back as itself.
     void ideograph_before_its_radical()
@@ -231,7 +305,7 @@ private Q_SLOTS:
 
     // One document on one date is the same bytes, made twice here or by other processes
     // (each with a hash seed of its own: three of them all agree with this one by chance one
-    // time in eight); the file names the plot and the program.
+    // time in eight), and so is a file of cards; the file names the plot and the program.
     void same_document_same_bytes()
     {
         const 打印稿 d = 推荐稿({});
@@ -248,6 +322,16 @@ private Q_SLOTS:
             QCOMPARE(p.exitCode(), 0);
             QVERIFY2(读(path) == QString::fromLatin1(*first), "another process wrote other bytes");
         }
+
+        // A file of cards, made side by side on this process's threads and on another's.
+        const std::optional<QByteArray> cards = PDF内容(稿件{40, [](size_t i) { return 样卡(static_cast<int>(i)); }});
+        QVERIFY(cards);
+        const QString path = dir_.filePath(u"卡片.pdf"_s);
+        QProcess p;
+        QVERIFY2(启动子进程(p, QStringLiteral(PDF_PROBE), {path, u"40"_s}), qPrintable(p.errorString()));
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(读(path) == QString::fromLatin1(*cards), "another process wrote other cards");
 
         const std::optional<PDF读出> own = 读PDF(*first);
         QVERIFY(own);

@@ -1,10 +1,11 @@
 #pragma once
-// The text of a PDF that Qt wrote, read the way a PDF reader copies it: each page's text
-// objects (BT … ET) with every glyph turned into the characters that its font's ToUnicode
-// map names. It serves where no PDF tool runs (the Windows build under Wine) and beside
-// pdftotext elsewhere. It knows only what Qt writes: objects "N 0 obj", pages listed in
-// the /Pages object's /Kids, content streams of "/Fn size Tf" and "<glyph> Tj", Flate
-// compression, ToUnicode maps of bfchar and bfrange entries.
+// The text of a PDF that the program wrote, read the way a PDF reader copies it: each
+// page's text objects (BT … ET) with every glyph turned into the characters that its font's
+// ToUnicode map names. It serves where no PDF tool runs (the Windows build under Wine) and
+// beside pdftotext elsewhere. It knows only what the program writes: objects "N 0 obj",
+// pages listed in the /Pages object's /Kids, content streams of "/Fn size Tf", "<glyphs>
+// Tj" and "[<glyphs> n <glyphs>] TJ", Flate compression, ToUnicode maps of bfchar and
+// bfrange entries.
 
 #include <QByteArray>
 #include <QHash>
@@ -205,7 +206,8 @@ inline std::optional<PDF读出> 读PDF(const QByteArray& bytes)
     const QByteArray kids = f.值(pages).mid(f.值(pages).indexOf("/Kids"));
     static const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
     static const QRegularExpression font(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
-    static const QRegularExpression op(QStringLiteral("(BT)|(ET)|/(F\\d+) [0-9.]+ Tf|<([0-9A-Fa-f]+)> Tj"));
+    static const QRegularExpression op(QStringLiteral("(BT)|(ET)|/(F\\d+) [0-9.]+ Tf|<([0-9A-Fa-f]+)> Tj|\\[([^\\]]*)\\] TJ"));
+    static const QRegularExpression shown(QStringLiteral("<([0-9A-Fa-f]+)>"));
     QHash<int, QHash<uint, QString>> maps; // by font object
     for (auto k = ref.globalMatch(拉丁(kids.left(kids.indexOf(']')))); k.hasNext();) {
         const QByteArray page = f.值(k.next().captured(1).toInt());
@@ -226,10 +228,16 @@ inline std::optional<PDF读出> 读PDF(const QByteArray& bytes)
                 texts.append(QString());
             else if (!o.captured(3).isEmpty())
                 map = &maps[fonts.value(o.captured(3))];
-            else if (!o.captured(4).isEmpty() && !texts.isEmpty() && map) {
-                const QString hex = o.captured(4);
-                for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
-                    texts.last() += map->value(hex.mid(i, 4).toUInt(nullptr, 16), QStringLiteral("\uFFFD"));
+            else if ((!o.captured(4).isEmpty() || !o.captured(5).isEmpty()) && !texts.isEmpty() && map) {
+                QStringList strings{o.captured(4)};
+                if (o.captured(4).isEmpty()) {
+                    strings.clear();
+                    for (auto h = shown.globalMatch(o.captured(5)); h.hasNext();)
+                        strings.append(h.next().captured(1));
+                }
+                for (const QString& hex : strings)
+                    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+                        texts.last() += map->value(hex.mid(i, 4).toUInt(nullptr, 16), QStringLiteral("\uFFFD"));
             }
         }
         out.页.push_back(texts);
