@@ -1,30 +1,8 @@
 #include "batch/parallel.h"
 
-#include "shell/windows_api.h"
-
 #include <algorithm>
-#include <bit>
 #include <thread>
 #include <utility>
-
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#endif
-
-unsigned 可用处理器数()
-{
-#if defined(Q_OS_LINUX)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-#elif defined(Q_OS_WIN)
-    DWORD_PTR process = 0, system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
-        return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 分批计算::分批计算(const 批表头& header, 交付 deliver, unsigned threads, 备办 prepare)
     : 头_(header), 交_(std::move(deliver)), 备_(std::move(prepare)), 工作_(threads, [this](批& b) { 算(b); })

@@ -6,15 +6,12 @@
 
 #include "batch/batch.h"
 #include "shell/ordered_work.h"
+#include "shell/processors.h"
 
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
-
-// The processors this process may run on (its affinity: what taskset, start /affinity or a
-// job object leave it), at least 1; the machine's count where the system does not say.
-unsigned 可用处理器数();
 
 class 分批计算 {
 public:

@@ -6,6 +6,7 @@
 #include "print/text_block.h"
 #include "shell/identity.h"
 #include "shell/native_file.h"
+#include "shell/processors.h"
 
 #include <QBuffer>
 #include <QHashSeed>
@@ -575,8 +576,8 @@ unsigned 排版线程数(size_t documents)
         return 0;
     if (const int set = 定线程数.load(); set >= 0)
         return static_cast<unsigned>(set);
-    const int cpus = QThread::idealThreadCount();
-    return static_cast<unsigned>(std::clamp(cpus - 1, 0, 7));
+    // One processor is left to the thread that writes the pages in order.
+    return std::min(可用处理器数(), 8u) - 1;
 }
 
 // Qt's PDF writer keeps a file's fonts in a QHash; the seed is the deterministic one while

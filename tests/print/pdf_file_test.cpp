@@ -222,7 +222,7 @@ private Q_SLOTS:
         const auto with = [&](qsizetype lines, int helps) {
             打印稿 d = full;
             d.正文 = d.正文.mid(0, lines);
-            d.正文 += 帮助.toString().split(u'\n').mid(0, helps);
+            d.正文 += 帮助().split(u'\n').mid(0, helps);
             return d;
         };
         const std::vector<打印稿> cards{full, with(0, 0), with(-1, 1), with(-1, 40), with(20, 0), with(-1, 4), with(-1, 1), with(0, 0)};
