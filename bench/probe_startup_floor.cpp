@@ -71,7 +71,13 @@ int main(int argc, char** argv)
                          v[QStringLiteral("flags")].toInt(), QColor(v[QStringLiteral("colour")].toString())});
     }
     画面 w(std::move(texts));
-    首帧 probe;
+    // TARVO_PROBE_GRAB=FILE.png keeps the frame painted, to see that it shows what the
+    // program's frame shows.
+    const QString grab = qEnvironmentVariable("TARVO_PROBE_GRAB");
+    首帧 probe([&] {
+        if (!grab.isEmpty())
+            w.grab().save(grab);
+    });
     w.installEventFilter(&probe);
     w.resize(frame[QStringLiteral("width")].toInt(), frame[QStringLiteral("height")].toInt());
     w.show();

@@ -1,5 +1,6 @@
 // The program's own start-up as main.cpp runs it (data folder and its lock, fonts, Qt's
-// texts, window, form, restore), quitting once the window's first frame is painted.
+// texts, window, form, restore, the lock's watch for a later start), quitting once the
+// window's first frame is painted.
 //
 // With TARVO_PROBE_DESCRIBE=FILE it then writes into FILE what that frame shows in text:
 // the client size and each text with its font as the program resolved it, its rectangle
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
         备份(*root.界面, back_path);
     QMainWindow* window = root.窗口.get();
     const 主界面* form = root.界面;
+    instance.接收唤起([window] { 唤起窗口(window); });
     const QString describe = qEnvironmentVariable("TARVO_PROBE_DESCRIBE");
     首帧 probe([&] {
         if (!describe.isEmpty())
