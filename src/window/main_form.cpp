@@ -4,6 +4,7 @@
 #include "commands/import.h"
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
+#include "print/fonts.h"
 #include "content/welcome.h"
 #include "shell/diagnostic.h"
 #include "shell/guard.h"
@@ -33,7 +34,7 @@ namespace {
 
 QFont 基本字体(const char16_t* family, int points, bool bold)
 {
-    QFont f(QString::fromUtf16(family), points);
+    QFont f(字体族(QString::fromUtf16(family)), points);
     f.setBold(bold);
     return f;
 }
