@@ -34,7 +34,8 @@ JSON
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_DIRS QT_SCALE_FACTOR
 export HOME=$work/home XDG_RUNTIME_DIR=$run QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
 cd "$work"
-launch() { TARVO_PROBE_T0=$(date +%s%N) "$@" 2>/dev/null; }
+# The launch time as bash takes it, without starting a program for it (bash 5).
+launch() { TARVO_PROBE_T0=${EPOCHREALTIME/[.,]/}000 "$@" 2>/dev/null; }
 probe() { launch "$build/bench/probe_startup_$1" "${@:2}"; }
 # The first start makes the data folder and saves the form there; the second writes what its
 # frame shows, which the floor paints; one more of each warms the caches.
@@ -46,11 +47,13 @@ probe bare >/dev/null
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); CPUs allowed: $(nproc); screen $screen;" \
   "$(grep -c '"text"' "$work/frame.json") texts in the first frame"
 t=() f=() b=() e=() tc=() fc=() bc=() ec=()
+# Each run is waited for to its end (its output closed), so that the next one never starts
+# beside a program still exiting, nor finds the lock still held.
 for _ in $(seq "$runs"); do
-  read -r w c < <(probe tarvo); t+=("$w"); tc+=("$c")
-  read -r w c < <(probe floor "$work/frame.json"); f+=("$w"); fc+=("$c")
-  read -r w c < <(probe bare); b+=("$w"); bc+=("$c")
-  if [ -n "$before" ]; then read -r w c < <(launch "$before"); e+=("$w"); ec+=("$c"); fi
+  read -r w c <<<"$(probe tarvo)"; t+=("$w"); tc+=("$c")
+  read -r w c <<<"$(probe floor "$work/frame.json")"; f+=("$w"); fc+=("$c")
+  read -r w c <<<"$(probe bare)"; b+=("$w"); bc+=("$c")
+  if [ -n "$before" ]; then read -r w c <<<"$(launch "$before")"; e+=("$w"); ec+=("$c"); fi
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 source "$here/median.sh"
