@@ -335,12 +335,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!w_.窗口()->isVisible());
     }
 
+    // The window's fonts are those that "宋体" and "华文黑体" give, looked up once: the family
+    // shown is the one that a font asked for by the name gets, and a character that it lacks
+    // is looked for in the substitutes that follow it, in their order.
+    void chinese_fonts_resolve_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("caption, 宋体") << u"速效氮Label"_s << u"宋体"_s;
+        QTest::newRow("field, 宋体") << u"速效氮"_s << u"宋体"_s;
+        QTest::newRow("stage button, 华文黑体") << u"耕地选择"_s << u"华文黑体"_s;
+    }
     void chinese_fonts_resolve()
     {
-        QLabel* caption = w_.部件<QLabel>(u"速效氮Label"_s);
-        const QString family = QFontInfo(caption->font()).family().toLower(); // substitutes are kept in lower case
-        const QStringList serif = QFont::substitutes(u"宋体"_s) << u"宋体"_s;
-        QVERIFY2(serif.contains(family), qPrintable(family + u" not in "_s + serif.join(u", "_s)));
+        QFETCH(QString, widget);
+        QFETCH(QString, name);
+        const QFont shown = w_.部件<QWidget>(widget)->font();
+        const QString family = QFontInfo(shown).family().toLower(); // substitutes are kept in lower case
+        const QStringList chain = QStringList{name} + QFont::substitutes(name);
+        QVERIFY2(chain.contains(family, Qt::CaseInsensitive), qPrintable(family + u" not in "_s + chain.join(u", "_s)));
+        QFont asked = shown;
+        asked.setFamilies({name});
+        QCOMPARE(QFontInfo(shown).family(), QFontInfo(asked).family());
+        const QString resolved = 字体族(name);
+        QCOMPARE(shown.family(), resolved);
+        if (resolved != name) {
+            const auto at = std::find_if(chain.begin(), chain.end(),
+                                         [&](const QString& f) { return f.compare(resolved, Qt::CaseInsensitive) == 0; });
+            QVERIFY(at != chain.end());
+            QStringList after;
+            for (auto it = at + 1; it != chain.end(); ++it)
+                after << it->toLower();
+            QStringList own;
+            for (const QString& f : QFont::substitutes(resolved))
+                own << f.toLower();
+            QCOMPARE(own, after);
+        }
     }
 };
 
