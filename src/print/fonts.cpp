@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
-#include <QStringList>
 
 void 安装字体替代()
 {
@@ -17,21 +16,25 @@ void 安装字体替代()
                                 QStringLiteral("WenQuanYi Zen Hei")});
 }
 
-QString 字体族(const QString& family)
+QStringList 字体族(const QString& family)
 {
+    struct 解析 {
+        QStringList 替代; // the substitutes that it was looked up for
+        QStringList 族;
+    };
     static QMutex mutex;
-    static QHash<QString, QString> resolved;
+    static QHash<QString, 解析> resolved;
+    const QStringList substitutes = QFont::substitutes(family);
     const QMutexLocker lock(&mutex);
-    if (const auto it = resolved.constFind(family); it != resolved.constEnd())
-        return *it;
+    if (const auto it = resolved.constFind(family); it != resolved.constEnd() && it->替代 == substitutes)
+        return it->族;
+    const QStringList candidates = QStringList{family} + substitutes;
     const QStringList installed = QFontDatabase::families();
-    const QStringList candidates = QStringList{family} + QFont::substitutes(family);
-    for (qsizetype i = 0; i < candidates.size(); ++i)
-        if (installed.contains(candidates[i], Qt::CaseInsensitive)) {
-            if (i > 0)
-                QFont::insertSubstitutions(candidates[i], candidates.mid(i + 1));
-            resolved.insert(family, candidates[i]);
-            return candidates[i];
-        }
-    return family; // none installed: asked again next time, when the substitutes may be there
+    qsizetype first = 0;
+    while (first < candidates.size() && !installed.contains(candidates[first], Qt::CaseInsensitive))
+        ++first;
+    // None installed: the name itself, which the substitutes then follow as before.
+    const QStringList families = first < candidates.size() && first > 0 ? candidates.mid(first) : QStringList{family};
+    resolved.insert(family, {substitutes, families});
+    return families;
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +33,16 @@ using namespace Qt::StringLiterals;
 class MainFormTest : public QObject {
     Q_OBJECT
     窗口夹具 w_;
+    QHash<QString, QStringList> 替代表_; // Qt's substitutes of every family in play, before any window
 
 private Q_SLOTS:
-    void initTestCase() { 安装字体替代(); }
+    void initTestCase()
+    {
+        安装字体替代();
+        for (const QString& name : {u"宋体"_s, u"华文黑体"_s})
+            for (const QString& f : QStringList{name} + QFont::substitutes(name))
+                替代表_.insert(f, QFont::substitutes(f));
+    }
     void init()
     {
         w_.新数据文件夹();
@@ -357,20 +365,16 @@ private Q_SLOTS:
         QFont asked = shown;
         asked.setFamilies({name});
         QCOMPARE(QFontInfo(shown).family(), QFontInfo(asked).family());
-        const QString resolved = 字体族(name);
-        QCOMPARE(shown.family(), resolved);
-        if (resolved != name) {
-            const auto at = std::find_if(chain.begin(), chain.end(),
-                                         [&](const QString& f) { return f.compare(resolved, Qt::CaseInsensitive) == 0; });
-            QVERIFY(at != chain.end());
-            QStringList after;
-            for (auto it = at + 1; it != chain.end(); ++it)
-                after << it->toLower();
-            QStringList own;
-            for (const QString& f : QFont::substitutes(resolved))
-                own << f.toLower();
-            QCOMPARE(own, after);
-        }
+        // The families from the one found on, as the substitutes give them after the name.
+        const QStringList families = shown.families();
+        QCOMPARE(families, 字体族(name));
+        const auto at = std::find_if(chain.begin(), chain.end(),
+                                     [&](const QString& f) { return f.compare(families.first(), Qt::CaseInsensitive) == 0; });
+        QVERIFY(at != chain.end());
+        QCOMPARE(families, at == chain.begin() ? QStringList{name} : QStringList(at, chain.end()));
+        // Qt's table of substitutes, which every thread reads, stays as it was installed.
+        for (auto it = 替代表_.cbegin(); it != 替代表_.cend(); ++it)
+            QCOMPARE(QFont::substitutes(it.key()), it.value());
     }
 };
 
