@@ -1,4 +1,5 @@
-// The peer: a bare Qt window holding one QTextEdit, quitting after its first size change.
+// Qt's own floor: a bare window holding one QTextEdit with one word, quitting after its first
+// frame.
 #include "probe_common.h"
 
 #include <QApplication>
@@ -9,8 +10,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextEdit edit;
     edit.setPlainText(QStringLiteral("text"));
-    首次绘制 probe;
-    edit.installEventFilter(&probe);
+    首帧 probe;
+    edit.viewport()->installEventFilter(&probe);
     edit.resize(800, 600);
     edit.show();
     return app.exec();

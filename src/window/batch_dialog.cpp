@@ -40,8 +40,37 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <memory>
+#include <system_error>
 
 namespace {
+
+// A QThread running `work`, started; as with std::thread, a thread that the system will not
+// make is an error of the command that asked for it. (Qt marks a thread it could not make
+// finished on Windows, not running elsewhere: one that finished without beginning its work
+// was never made.)
+template <typename F>
+std::unique_ptr<QThread> 起线程(F work)
+{
+    auto began = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<QThread> t(QThread::create([began, work = std::move(work)]() mutable {
+        began->store(true);
+        work();
+    }));
+    t->start();
+    if ((!t->isRunning() && !t->isFinished()) || (t->isFinished() && !began->load()))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "QThread::start");
+    return t;
+}
+
+// Waits for the thread to end, if there is one, and lets it go.
+void 等完(std::unique_ptr<QThread>& t)
+{
+    if (!t)
+        return;
+    t->wait();
+    t.reset();
+}
 
 constexpr QStringView 输出后缀 = u"-施肥建议.xlsx";
 constexpr QStringView 卡片后缀 = u"-施肥卡.pdf";
@@ -391,7 +420,7 @@ void 批量施肥对话框::输入改了()
 
 void 批量施肥对话框::开始预览(const QString& input)
 {
-    if (预览线程_.joinable()) {
+    if (预览线程_) {
         待预览_ = input; // read once the one under way is done
         return;
     }
@@ -401,7 +430,7 @@ void 批量施肥对话框::开始预览(const QString& input)
     // A big sheet takes its time to open (its shared strings are read whole): the window
     // goes on meanwhile. The result comes back as one queued call; the destructor waits for
     // the thread, and a call still queued then goes with the dialog.
-    预览线程_ = std::thread([this, input] {
+    预览线程_ = 起线程([this, input] {
         auto review = std::make_shared<批预览>();
         try {
             *review = 预览批表(input);
@@ -409,8 +438,7 @@ void 批量施肥对话框::开始预览(const QString& input)
             review->错误 = 内部错误(QStringLiteral("读取化验结果表"), std::current_exception());
         }
         QMetaObject::invokeMethod(this, [this, input, review] {
-            if (预览线程_.joinable())
-                预览线程_.join();
+            等完(预览线程_);
             预览中_.clear();
             执行(QStringLiteral("读取化验结果表"), [&] { 预览到了(input, *review); });
         }, Qt::QueuedConnection);
@@ -624,7 +652,7 @@ void 批量施肥对话框::开始()
     进度条_->setRange(0, 0);
     进度条_->setFormat(QString());
     用时_->setText(QStringLiteral("用时 0.0 秒"));
-    运行线程_ = std::thread([this, input, output, settings] {
+    运行线程_ = 起线程([this, input, output, settings] {
         批处理结果 result;
         // Nothing may leave the thread: an error ends the run as a failure the dialog shows.
         try {
@@ -674,7 +702,7 @@ void 批量施肥对话框::轮询()
     用时_->setText(QStringLiteral("用时 %1 秒").arg(QString::number(static_cast<double>(计时_.elapsed()) / 1000.0, 'f', 1)));
     if (!已结束_.load(std::memory_order_acquire))
         return;
-    运行线程_.join();
+    等完(运行线程_);
     计时器_->stop();
     const 批处理结果 result = *结果值_;
     运行结束(result);
@@ -722,13 +750,12 @@ void 批量施肥对话框::打开(const QUrl& url)
 
 void 批量施肥对话框::停下并等待()
 {
-    if (运行线程_.joinable()) {
+    if (运行线程_) {
         取消标志_.store(true);
-        运行线程_.join();
+        等完(运行线程_);
         计时器_->stop();
     }
-    if (预览线程_.joinable())
-        预览线程_.join();
+    等完(预览线程_);
 }
 
 void 批量施肥对话框::reject()

@@ -6,9 +6,13 @@
 // were written. It never touches the window's form or its backup file: the run works on its
 // own in-memory forms.
 //
-// Threads: the review and the run each work on a std::thread; the dialog polls the run's
+// Threads: the review and the run each work on a QThread; the dialog polls the run's
 // atomics with a timer and never lets a thread outlive it (closing it while a run works
-// cancels the run and waits for it, at most about a second).
+// cancels the run and waits for it, at most about a second). A QThread, not a thread of the
+// system's own making: what Qt keeps for a thread (the run's font caches and font files, when
+// it makes cards) is then let go by that thread as its last work, where for a thread that Qt
+// did not start, Windows' Qt lets it go later on a watcher thread of its own, beside the
+// threads still at work.
 //
 // The entry point is 批量命令: "批量施肥建议…" in the information area's context menu, and an
 // .xlsx, .xls or .csv file dropped on the area.
@@ -20,13 +24,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QStringList>
 #include <QUrl>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -51,7 +55,7 @@ public:
     // The input as if picked with 浏览…: the outputs follow it unless the user set them, and
     // the review starts. Ignored while a run works.
     void 设输入(const QString& path);
-    bool 运行中() const { return 运行线程_.joinable(); }
+    bool 运行中() const { return 运行线程_ != nullptr; }
 
     // What the dialog asks of the user and of the system; tests replace them.
     // The open dialog for the input: its title and the folder it starts in; empty when cancelled.
@@ -127,12 +131,12 @@ private:
     std::shared_ptr<批预览> 预览_; // the review shown, in the units chosen
     单位选择 选单位_;
     // The review of the input in the field once it is done (a later one waits for it).
-    std::thread 预览线程_;
+    std::unique_ptr<QThread> 预览线程_;
     QString 预览中_;
     QString 待预览_;
 
     // The run: its thread, what it reports, and what it was started on.
-    std::thread 运行线程_;
+    std::unique_ptr<QThread> 运行线程_;
     std::atomic<bool> 取消标志_{false};
     std::atomic<long long> 已完成_{0};
     std::atomic<long long> 总数_{0};

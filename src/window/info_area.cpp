@@ -1,5 +1,6 @@
 #include "window/info_area.h"
 
+#include "print/fonts.h"
 #include "shell/guard.h"
 
 #include <QFontMetrics>
@@ -42,7 +43,7 @@ constexpr int 正文标记 = QTextFormat::UserProperty;
 
 void 信息区::设字体百分比(int percent)
 {
-    QFont base(QStringLiteral("宋体"));
+    QFont base(字体族(QStringLiteral("宋体")));
     base.setPointSizeF(18 * percent / 100.0);
     base.setBold(false);
     setFont(base);

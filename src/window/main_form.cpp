@@ -4,6 +4,7 @@
 #include "commands/import.h"
 #include "persistence/backup.h"
 #include "persistence/backup_start.h"
+#include "print/fonts.h"
 #include "content/welcome.h"
 #include "shell/diagnostic.h"
 #include "shell/guard.h"
@@ -33,7 +34,7 @@ namespace {
 
 QFont 基本字体(const char16_t* family, int points, bool bold)
 {
-    QFont f(QString::fromUtf16(family), points);
+    QFont f(字体族(QString::fromUtf16(family)), points);
     f.setBold(bold);
     return f;
 }
@@ -214,6 +215,10 @@ void 主界面::建参数框(QWidget* central)
         auto* frame = new QFrame(central);
         frame->setObjectName(QString::fromUtf16(l.名称));
         着色(frame, QPalette::Window, 背景色[1], true);
+        // The fields take the frame's font as they are made, resolved once for the frame:
+        // given to each field afterwards, it would lay each field's text out again and each
+        // drop-down's list (and the list's popup) with it.
+        设字体(frame, l.字段字体);
         auto* grid = new QGridLayout(frame);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(0);
@@ -235,11 +240,10 @@ void 主界面::建参数框(QWidget* central)
             caption->setContentsMargins(d.标题间距, d.标题间距, d.标题间距, d.标题间距);
             grid->addWidget(caption, d.行 - 1, d.列);
 
-            // Font and colour first: a widget that gets them after its text lays it out again.
+            // Colour first: a widget that gets it after its text lays it out again.
             QWidget* input = nullptr;
             if (d.件 == 控件::下拉框) {
                 auto* combo = new 字段<QComboBox>(frame, d.宽度);
-                设字体(combo, l.字段字体);
                 着色(combo, QPalette::Text, u"red");
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
@@ -253,7 +257,6 @@ void 主界面::建参数框(QWidget* central)
                 input = combo;
             } else {
                 auto* edit = new 字段<QLineEdit>(frame, d.宽度);
-                设字体(edit, l.字段字体);
                 着色(edit, QPalette::Text, u"red");
                 edit->setAlignment(Qt::AlignCenter);
                 edit->setMaxLength(字段最大长度);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +33,16 @@ using namespace Qt::StringLiterals;
 class MainFormTest : public QObject {
     Q_OBJECT
     窗口夹具 w_;
+    QHash<QString, QStringList> 替代表_; // Qt's substitutes of every family in play, before any window
 
 private Q_SLOTS:
-    void initTestCase() { 安装字体替代(); }
+    void initTestCase()
+    {
+        安装字体替代();
+        for (const QString& name : {u"宋体"_s, u"华文黑体"_s})
+            for (const QString& f : QStringList{name} + QFont::substitutes(name))
+                替代表_.insert(f, QFont::substitutes(f));
+    }
     void init()
     {
         w_.新数据文件夹();
@@ -335,12 +343,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!w_.窗口()->isVisible());
     }
 
+    // The window's fonts are those that "宋体" and "华文黑体" give, looked up once: the family
+    // shown is the one that a font asked for by the name gets, and a character that it lacks
+    // is looked for in the substitutes that follow it, in their order.
+    void chinese_fonts_resolve_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("caption, 宋体") << u"速效氮Label"_s << u"宋体"_s;
+        QTest::newRow("field, 宋体") << u"速效氮"_s << u"宋体"_s;
+        QTest::newRow("stage button, 华文黑体") << u"耕地选择"_s << u"华文黑体"_s;
+    }
     void chinese_fonts_resolve()
     {
-        QLabel* caption = w_.部件<QLabel>(u"速效氮Label"_s);
-        const QString family = QFontInfo(caption->font()).family().toLower(); // substitutes are kept in lower case
-        const QStringList serif = QFont::substitutes(u"宋体"_s) << u"宋体"_s;
-        QVERIFY2(serif.contains(family), qPrintable(family + u" not in "_s + serif.join(u", "_s)));
+        QFETCH(QString, widget);
+        QFETCH(QString, name);
+        const QFont shown = w_.部件<QWidget>(widget)->font();
+        const QString family = QFontInfo(shown).family().toLower(); // substitutes are kept in lower case
+        const QStringList chain = QStringList{name} + QFont::substitutes(name);
+        QVERIFY2(chain.contains(family, Qt::CaseInsensitive), qPrintable(family + u" not in "_s + chain.join(u", "_s)));
+        QFont asked = shown;
+        asked.setFamilies({name});
+        QCOMPARE(QFontInfo(shown).family(), QFontInfo(asked).family());
+        // The families from the one found on, as the substitutes give them after the name.
+        const QStringList families = shown.families();
+        QCOMPARE(families, 字体族(name));
+        const auto at = std::find_if(chain.begin(), chain.end(),
+                                     [&](const QString& f) { return f.compare(families.first(), Qt::CaseInsensitive) == 0; });
+        QVERIFY(at != chain.end());
+        QCOMPARE(families, at == chain.begin() ? QStringList{name} : QStringList(at, chain.end()));
+        // Qt's table of substitutes, which every thread reads, stays as it was installed.
+        for (auto it = 替代表_.cbegin(); it != 替代表_.cend(); ++it)
+            QCOMPARE(QFont::substitutes(it.key()), it.value());
     }
 };
 
