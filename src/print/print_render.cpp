@@ -7,6 +7,7 @@
 #include "shell/identity.h"
 #include "shell/native_file.h"
 #include "shell/processors.h"
+#include "shell/threads.h"
 
 #include <QBuffer>
 #include <QHashSeed>
@@ -479,11 +480,11 @@ public:
         : 份数_(count), 做_(std::move(make)), metrics_(metrics), 窗_(4 * threads), 槽_(窗_)
     {
         for (unsigned i = 0; i < threads; ++i) {
-            std::unique_ptr<QThread> t(QThread::create([this] { 干(); }));
-            t->start();
-            // A thread that the system would not make is not waited for.
-            if (t->isRunning() || t->isFinished())
-                线程_.push_back(std::move(t));
+            try {
+                线程_.push_back(起线程([this] { 干(); }));
+            } catch (const std::system_error&) {
+                break; // a thread that the system would not make is not waited for
+            }
         }
     }
 

@@ -7,6 +7,7 @@
 #include "shell/failure.h"
 #include "shell/guard.h"
 #include "shell/system_error.h"
+#include "shell/threads.h"
 #include "window/info_area.h"
 #include "window/print_commands.h"
 #include "window/user_folders.h"
@@ -44,24 +45,6 @@
 #include <system_error>
 
 namespace {
-
-// A QThread running `work`, started; as with std::thread, a thread that the system will not
-// make is an error of the command that asked for it. (Qt marks a thread it could not make
-// finished on Windows, not running elsewhere: one that finished without beginning its work
-// was never made.)
-template <typename F>
-std::unique_ptr<QThread> 起线程(F work)
-{
-    auto began = std::make_shared<std::atomic<bool>>(false);
-    std::unique_ptr<QThread> t(QThread::create([began, work = std::move(work)]() mutable {
-        began->store(true);
-        work();
-    }));
-    t->start();
-    if ((!t->isRunning() && !t->isFinished()) || (t->isFinished() && !began->load()))
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "QThread::start");
-    return t;
-}
 
 // Waits for the thread to end, if there is one, and lets it go.
 void 等完(std::unique_ptr<QThread>& t)
