@@ -84,20 +84,27 @@ QString 剂量行(const QString& name, double d, 形式 form) { return 剂量之
 
 QString 填写(QStringView pattern, std::initializer_list<QStringView> values)
 {
+    qsizetype size = pattern.size();
+    for (const QStringView v : values)
+        size += v.size();
     QString out;
-    out.reserve(pattern.size() + 16 * static_cast<qsizetype>(values.size()));
+    out.reserve(size);
     size_t next = 0;
+    qsizetype from = 0; // the start of the pattern's text not yet copied
     for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QStringView rest = pattern.mid(i);
+        if (pattern[i] != u'{')
+            continue;
+        const QStringView rest = pattern.sliced(i);
         if (rest.startsWith(u"{}") && next < values.size()) {
-            out += values.begin()[next++];
+            out.append(pattern.sliced(from, i - from)).append(values.begin()[next++]);
+            from = i + 2;
             ++i;
         } else if (rest.startsWith(u"{0}") && values.size() > 0) {
-            out += *values.begin();
+            out.append(pattern.sliced(from, i - from)).append(*values.begin());
+            from = i + 3;
             i += 2;
-        } else {
-            out += pattern[i];
         }
     }
+    out.append(pattern.sliced(from));
     return out;
 }

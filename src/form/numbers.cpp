@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 bool 是空白(char32_t c)
@@ -14,16 +15,14 @@ bool 是空白(char32_t c)
         || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+namespace {
+QStringView 去空白视图(QStringView text);
+}
+
 QString 去空白(const QString& text)
 {
-    // None of the white-space characters lies above U+FFFF, so code units suffice.
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && 是空白(text.at(begin).unicode()))
-        ++begin;
-    while (end > begin && 是空白(text.at(end - 1).unicode()))
-        --end;
-    return text.mid(begin, end - begin);
+    const QStringView trimmed = 去空白视图(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 bool 是空白文本(const QString& text)
@@ -36,17 +35,28 @@ bool 是空白文本(const QString& text)
 
 namespace {
 
-// The trimmed text mapped to ASCII: Unicode decimal digits become '0'..'9'; anything that
-// cannot be part of a number makes the whole read fail.
-bool 映射为ASCII(const QString& trimmed, std::string& out)
+// The text without the white space at its ends.
+QStringView 去空白视图(QStringView text)
 {
-    out.clear();
-    out.reserve(static_cast<size_t>(trimmed.size()));
+    // None of the white-space characters lies above U+FFFF, so code units suffice.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && 是空白(text[begin].unicode()))
+        ++begin;
+    while (end > begin && 是空白(text[end - 1].unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The trimmed text mapped to ASCII, appended to out: Unicode decimal digits become
+// '0'..'9'; anything that cannot be part of a number makes the whole read fail.
+bool 映射为ASCII(QStringView trimmed, std::string& out)
+{
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
-        char32_t c = trimmed.at(i).unicode();
+        char32_t c = trimmed[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < trimmed.size()
-            && trimmed.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(trimmed.at(i), trimmed.at(i + 1));
+            && trimmed[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(trimmed[i], trimmed[i + 1]);
             ++i;
         }
         if (c < 0x80) {
@@ -122,28 +132,33 @@ bool 合乎语法(const std::string& s, size_t start, long long& 首位指数)
 
 std::optional<double> 读数(const QString& text)
 {
+    const QStringView trimmed = 去空白视图(text);
+    // The mapped text after one spare byte, which takes the '0' that from_chars needs
+    // before a bare leading point (short texts stay in the string's own buffer).
     std::string s;
-    if (!映射为ASCII(去空白(text), s) || s.empty())
+    s.reserve(static_cast<size_t>(trimmed.size()) + 1);
+    s.push_back('0');
+    if (!映射为ASCII(trimmed, s) || s.size() == 1)
         return std::nullopt;
-    size_t start = 0;
+    size_t start = 1;
     bool 负 = false;
-    if (s[0] == '+' || s[0] == '-') {
-        负 = s[0] == '-';
-        start = 1;
+    if (s[1] == '+' || s[1] == '-') {
+        负 = s[1] == '-';
+        start = 2;
     }
     long long 首位指数 = 0;
     if (!合乎语法(s, start, 首位指数))
         return std::nullopt;
     // from_chars takes no leading '+' but does take '-'; it also refuses a bare leading
-    // point, which the grammar allows.
-    std::string body = s.substr(start);
-    if (body[0] == '.')
-        body.insert(body.begin(), '0');
+    // point, which the grammar allows: the byte before it becomes a '0'.
+    if (s[start] == '.')
+        s[--start] = '0';
+    const char* const end = s.data() + s.size();
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    const auto [ptr, ec] = std::from_chars(s.data() + start, end, value);
     if (ec == std::errc::result_out_of_range) {
         value = 首位指数 > 0 ? HUGE_VAL : 0.0;
-    } else if (ec != std::errc() || ptr != body.data() + body.size()) {
+    } else if (ec != std::errc() || ptr != end) {
         return std::nullopt;
     }
     return 负 ? -value : value;
@@ -158,45 +173,71 @@ QString 显示小数(double x)
     if (x == 0.0)
         return std::signbit(x) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
 
-    std::array<char, 64> buf{};
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific);
-    const std::string sci(buf.data(), r.ptr);
-    // sci is [-]d[.ddd]e±XX with the shortest digits that read back.
-    const size_t epos = sci.find('e');
+    // [-]d[.ddd]e±XX with the shortest digits that read back: at most 17 digits and a
+    // three-digit exponent.
+    char sci[32];
+    const char* const end = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
     const bool 负 = sci[0] == '-';
-    std::string digits;
-    for (size_t i = 负 ? 1 : 0; i < epos; ++i)
-        if (sci[i] != '.')
-            digits.push_back(sci[i]);
-    const int exp = std::stoi(sci.substr(epos + 1));
+    char digits[20];
+    int n = 0;
+    const char* p = sci + (负 ? 1 : 0);
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[n++] = *p;
+    ++p;
+    const bool 负指数 = *p == '-';
+    int exp = 0;
+    for (++p; p != end; ++p)
+        exp = exp * 10 + (*p - '0');
+    if (负指数)
+        exp = -exp;
 
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ chains here.
-    std::string out;
+    // At most 16 digits before the point (|x| < 1e16), or 4 zeros after it, or the
+    // scientific form: well within the buffer.
+    char out[48];
+    char* o = out;
     if (负)
-        out.push_back('-');
+        *o++ = '-';
+    const auto copy = [&o](const char* from, int count) {
+        std::memcpy(o, from, static_cast<size_t>(count));
+        o += count;
+    };
     const double mag = std::fabs(x);
     if (mag >= 1e-4 && mag < 1e16) {
-        const size_t n = digits.size();
         if (exp >= 0) {
-            const size_t whole = static_cast<size_t>(exp) + 1;
+            const int whole = exp + 1;
             if (whole >= n) {
-                out.append(digits).append(whole - n, '0').append(".0");
+                copy(digits, n);
+                std::memset(o, '0', static_cast<size_t>(whole - n));
+                o += whole - n;
+                *o++ = '.';
+                *o++ = '0';
             } else {
-                out.append(digits, 0, whole).append(1, '.').append(digits, whole, std::string::npos);
+                copy(digits, whole);
+                *o++ = '.';
+                copy(digits + whole, n - whole);
             }
         } else {
-            out.append("0.").append(static_cast<size_t>(-exp - 1), '0').append(digits);
+            *o++ = '0';
+            *o++ = '.';
+            std::memset(o, '0', static_cast<size_t>(-exp - 1));
+            o += -exp - 1;
+            copy(digits, n);
         }
     } else {
-        out.append(digits, 0, 1);
-        if (digits.size() > 1)
-            out.append(1, '.').append(digits, 1, std::string::npos);
-        char e[16];
+        *o++ = digits[0];
+        if (n > 1) {
+            *o++ = '.';
+            copy(digits + 1, n - 1);
+        }
+        *o++ = 'e';
+        *o++ = exp < 0 ? '-' : '+';
         const int a = exp < 0 ? -exp : exp;
-        std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', a);
-        out.append(e);
+        if (a < 10)
+            *o++ = '0';
+        o = std::to_chars(o, out + sizeof out, a).ptr;
     }
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    return QString::fromLatin1(out, o - out);
 }
 
 QString 显示整数(double whole)
@@ -205,18 +246,27 @@ QString 显示整数(double whole)
         throw 失败("not a whole number");
     if (whole == 0.0)
         return QStringLiteral("0"); // also -0.0: an integer has no negative zero
-    std::array<char, 400> buf{};
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), whole, std::chars_format::fixed, 0);
-    return QString::fromLatin1(buf.data(), r.ptr - buf.data());
+    // Below 2^63 in magnitude the whole double is an exact long long, whose digits are its
+    // own; beyond, its exact value in fixed notation.
+    if (std::fabs(whole) < 0x1p63) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(whole));
+        return QString::fromLatin1(buf, r.ptr - buf);
+    }
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, whole, std::chars_format::fixed, 0);
+    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 double 四舍六入(double x, int digits)
 {
     if (!std::isfinite(x))
         return x;
-    std::array<char, 400> buf{};
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, digits);
+    // Enough for the 309 digits of the largest double before the point and the digits asked
+    // for after it.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, digits);
     double value = 0.0;
-    std::from_chars(buf.data(), r.ptr, value);
+    std::from_chars(buf, r.ptr, value);
     return value;
 }
