@@ -2,6 +2,7 @@
 
 #include "form/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -30,6 +31,28 @@ std::string 乘加(std::string digits, int factor, int add)
 // longer holds every integer.
 std::pair<QString, QString> 整数亩公顷(double u)
 {
+    if (std::fabs(u) < 0x1p53) {
+        // The same on a long long, which holds u and 15 times its tens exactly.
+        const long long n = static_cast<long long>(u);
+        const bool 负 = n < 0;
+        const long long m = 负 ? -n : n;
+        const long long 十数 = m / 10 + (m % 10 >= (负 ? 5 : 6) ? 1 : 0);
+        if (十数 == 0)
+            return {u"0"_s, u"0"_s};
+        const auto 十倍 = [负](long long tens) {
+            char digits[24];
+            const qsizetype count = std::to_chars(digits, digits + sizeof digits, tens).ptr - digits;
+            QString out(count + (负 ? 2 : 1), Qt::Uninitialized);
+            QChar* p = out.data();
+            if (负)
+                *p++ = u'-';
+            for (qsizetype i = 0; i < count; ++i)
+                *p++ = QLatin1Char(digits[i]);
+            *p = u'0';
+            return out;
+        };
+        return {十倍(十数 * 15), 十倍(十数)};
+    }
     const QString text = 显示整数(u); // throws 失败 for NaN and the infinities
     const bool 负 = text.startsWith(u'-');
     std::string 十位 = (负 ? text.mid(1) : text).toStdString();

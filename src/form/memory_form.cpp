@@ -3,7 +3,7 @@
 内存表单::内存表单()
 {
     for (const 字段描述& d : 参数表) {
-        值_[static_cast<size_t>(序号(d.字段))] = d.初值.toString();
+        值_[static_cast<size_t>(序号(d.字段))] = 原文(d.初值);
         选项_[static_cast<size_t>(序号(d.字段))] = 初始选项(d.字段);
     }
 }
@@ -29,7 +29,14 @@ void 内存表单::追加(const QString& text, 标签 tag) { 片段_.emplace_bac
 
 QString 内存表单::信息() const
 {
+    if (片段_.size() == 1)
+        return 片段_.front().first;
+    qsizetype size = 0;
+    for (const auto& [text, tag] : 片段_)
+        size += text.size();
     QString out;
+    if (size > 0)
+        out.reserve(size);
     for (const auto& [text, tag] : 片段_)
         out += text;
     return out;
