@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 bool 是空白(char32_t c)
@@ -128,11 +129,87 @@ bool 合乎语法(const std::string& s, size_t start, long long& 首位指数)
     return true;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double 十的幂[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The form that fields nearly always hold, [sign]digits[.digits] in ASCII with at most 15
+// digits in all. Its digits are an integer below 2^53 and its fraction's length a power of
+// ten that a double holds exactly: their quotient, rounded once, is the double nearest to
+// the decimal, as from_chars gives it. False for any other text (the full reading decides).
+bool 读常见数(QStringView t, double& out)
+{
+    qsizetype i = 0;
+    bool 负 = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        负 = t[i] == u'-';
+        ++i;
+    }
+    long long m = 0;
+    int 位数 = 0, 小数位 = 0;
+    bool 有点 = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++位数 > 15)
+                return false;
+            m = m * 10 + (c - u'0');
+            小数位 += 有点 ? 1 : 0;
+        } else if (c == u'.' && !有点) {
+            有点 = true;
+        } else {
+            return false;
+        }
+    }
+    if (位数 == 0)
+        return false;
+    const double v = static_cast<double>(m) / 十的幂[小数位];
+    out = 负 ? -v : v;
+    return true;
+}
+
+// The shortest digits that read back as mag (> 0) where they are at most 15: the first k for
+// which an integer j below 10^15 gives j / 10^k == mag. A double's neighbours lie closer
+// together than 15-digit decimals do, so at each k only the integer nearest to mag × 10^k
+// can read back, and the first k that has one gives the fewest digits: those that the
+// shortest form of to_chars gives. False where there is none (then to_chars decides).
+bool 常见短数字(double mag, char (&digits)[20], int& n, int& exp)
+{
+    for (int k = 0; k < static_cast<int>(std::size(十的幂)); ++k) {
+        const double p = mag * 十的幂[k];
+        if (p >= 1e15)
+            return false;
+        const double j = std::nearbyint(p);
+        if (j / 十的幂[k] != mag)
+            continue;
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(j)).ptr;
+        n = static_cast<int>(end - digits);
+        exp = n - 1 - k;
+        while (n > 1 && digits[n - 1] == '0')
+            --n;
+        return true;
+    }
+    return false;
+}
+
+// The error of the product a × b rounded to p, exactly (Dekker's product, without fused
+// multiply-add, whose library versions are not exact everywhere).
+double 乘积误差(double a, double b, double p)
+{
+    constexpr double 拆分 = 134217729.0; // 2^27 + 1
+    const double ta = 拆分 * a, tb = 拆分 * b;
+    const double ah = ta - (ta - a), al = a - ah;
+    const double bh = tb - (tb - b), bl = b - bh;
+    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
 } // namespace
 
 std::optional<double> 读数(const QString& text)
 {
     const QStringView trimmed = 去空白视图(text);
+    if (double v = 0; 读常见数(trimmed, v))
+        return v;
     // The mapped text after one spare byte, which takes the '0' that from_chars needs
     // before a bare leading point (short texts stay in the string's own buffer).
     std::string s;
@@ -173,24 +250,26 @@ QString 显示小数(double x)
     if (x == 0.0)
         return std::signbit(x) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
 
-    // [-]d[.ddd]e±XX with the shortest digits that read back: at most 17 digits and a
-    // three-digit exponent.
-    char sci[32];
-    const char* const end = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
-    const bool 负 = sci[0] == '-';
+    const bool 负 = std::signbit(x);
+    const double mag = std::fabs(x);
     char digits[20];
-    int n = 0;
-    const char* p = sci + (负 ? 1 : 0);
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
-            digits[n++] = *p;
-    ++p;
-    const bool 负指数 = *p == '-';
-    int exp = 0;
-    for (++p; p != end; ++p)
-        exp = exp * 10 + (*p - '0');
-    if (负指数)
-        exp = -exp;
+    int n = 0, exp = 0;
+    if (!常见短数字(mag, digits, n, exp)) {
+        // d[.ddd]e±XX with the shortest digits that read back: at most 17 digits and a
+        // three-digit exponent.
+        char sci[32];
+        const char* const end = std::to_chars(sci, sci + sizeof sci, mag, std::chars_format::scientific).ptr;
+        const char* p = sci;
+        for (; *p != 'e'; ++p)
+            if (*p != '.')
+                digits[n++] = *p;
+        ++p;
+        const bool 负指数 = *p == '-';
+        for (++p; p != end; ++p)
+            exp = exp * 10 + (*p - '0');
+        if (负指数)
+            exp = -exp;
+    }
 
     // At most 16 digits before the point (|x| < 1e16), or 4 zeros after it, or the
     // scientific form: well within the buffer.
@@ -202,7 +281,6 @@ QString 显示小数(double x)
         std::memcpy(o, from, static_cast<size_t>(count));
         o += count;
     };
-    const double mag = std::fabs(x);
     if (mag >= 1e-4 && mag < 1e16) {
         if (exp >= 0) {
             const int whole = exp + 1;
@@ -262,6 +340,25 @@ double 四舍六入(double x, int digits)
 {
     if (!std::isfinite(x))
         return x;
+    if (digits >= 0 && digits < static_cast<int>(std::size(十的幂))) {
+        // Where x × 10^digits is below 2^52 the nearest integer j to it comes out of the
+        // rounded product and its exact error; j / 10^digits, rounded once, is the double
+        // nearest to the decimal that the fixed form prints.
+        const double s = 十的幂[digits];
+        const double p = x * s;
+        if (std::fabs(p) < 0.25)
+            return std::copysign(0.0, x); // the fixed form prints ±0.00…
+        if (std::fabs(p) < 0x1p52) {
+            double j = std::nearbyint(p); // an exact tie goes to the even integer
+            if (std::fabs(p - std::trunc(p)) == 0.5) {
+                // p is a tie only when the product was rounded to it exactly
+                const double e = 乘积误差(x, s, p);
+                if (e != 0)
+                    j = e > 0 ? std::ceil(p) : std::floor(p);
+            }
+            return j / s;
+        }
+    }
     // Enough for the 309 digits of the largest double before the point and the digits asked
     // for after it.
     char buf[400];
