@@ -469,7 +469,7 @@ QString 施肥技术(上下文& context)
             t += line.toString() + u'\n';
         return t + QString(8, u' ');
     }();
-    return text;
+    return 原文(text);
 }
 
 namespace {
