@@ -1,12 +1,34 @@
 #include "form/memory_form.h"
 
-内存表单::内存表单()
+namespace {
+
+// The start of every form, made once: the values refer to the table's literals (a copy
+// counts no users), the lists are made in each thread (see 初始选项).
+const std::array<QString, 参数个数>& 初值表()
 {
-    for (const 字段描述& d : 参数表) {
-        值_[static_cast<size_t>(序号(d.字段))] = 原文(d.初值);
-        选项_[static_cast<size_t>(序号(d.字段))] = 初始选项(d.字段);
-    }
+    static const std::array<QString, 参数个数> values = [] {
+        std::array<QString, 参数个数> out;
+        for (const 字段描述& d : 参数表)
+            out[static_cast<size_t>(序号(d.字段))] = 原文(d.初值);
+        return out;
+    }();
+    return values;
 }
+
+const std::array<QStringList, 参数个数>& 初始选项表()
+{
+    thread_local const std::array<QStringList, 参数个数> lists = [] {
+        std::array<QStringList, 参数个数> out;
+        for (const 字段描述& d : 参数表)
+            out[static_cast<size_t>(序号(d.字段))] = 初始选项(d.字段);
+        return out;
+    }();
+    return lists;
+}
+
+} // namespace
+
+内存表单::内存表单() : 值_(初值表()), 选项_(初始选项表()) {}
 
 内存表单::内存表单(const std::array<QString, 参数个数>& values) : 内存表单() { 值_ = values; }
 

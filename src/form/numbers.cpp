@@ -170,8 +170,9 @@ bool 读常见数(QStringView t, double& out)
 
 // The shortest digits that read back as mag (> 0) where they are at most 15: the first k for
 // which an integer j below 10^15 gives j / 10^k == mag. A double's neighbours lie closer
-// together than 15-digit decimals do, so at each k only the integer nearest to mag × 10^k
-// can read back, and the first k that has one gives the fewest digits: those that the
+// together than 15-digit decimals do (less than a ninth of their spacing), so at each k only
+// the integer nearest to mag × 10^k can read back, and only when the rounded product lies
+// within a fifth of it; the first k that has one gives the fewest digits: those that the
 // shortest form of to_chars gives. False where there is none (then to_chars decides).
 bool 常见短数字(double mag, char (&digits)[20], int& n, int& exp)
 {
@@ -180,7 +181,7 @@ bool 常见短数字(double mag, char (&digits)[20], int& n, int& exp)
         if (p >= 1e15)
             return false;
         const double j = std::nearbyint(p);
-        if (j / 十的幂[k] != mag)
+        if (std::fabs(p - j) > 0.2 || j / 十的幂[k] != mag)
             continue;
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(j)).ptr;
         n = static_cast<int>(end - digits);
