@@ -1,7 +1,9 @@
 #include "form/numbers.h"
 
+#include "form/parameters.h"
 #include "shell/failure.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -242,15 +244,11 @@ std::optional<double> 读数(const QString& text)
     return 负 ? -value : value;
 }
 
-QString 显示小数(double x)
-{
-    if (std::isnan(x))
-        return QStringLiteral("NaN");
-    if (std::isinf(x))
-        return x > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    if (x == 0.0)
-        return std::signbit(x) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+namespace {
 
+// The text of 显示小数 for a finite non-zero x, in ASCII, into out; its length.
+int 写小数(double x, char (&out)[48])
+{
     const bool 负 = std::signbit(x);
     const double mag = std::fabs(x);
     char digits[20];
@@ -274,7 +272,6 @@ QString 显示小数(double x)
 
     // At most 16 digits before the point (|x| < 1e16), or 4 zeros after it, or the
     // scientific form: well within the buffer.
-    char out[48];
     char* o = out;
     if (负)
         *o++ = '-';
@@ -316,7 +313,41 @@ QString 显示小数(double x)
             *o++ = '0';
         o = std::to_chars(o, out + sizeof out, a).ptr;
     }
-    return QString::fromLatin1(out, o - out);
+    return static_cast<int>(o - out);
+}
+
+// The words and the zeros, which 写小数 does not write.
+QStringView 特殊小数(double x)
+{
+    if (std::isnan(x))
+        return u"NaN";
+    if (std::isinf(x))
+        return x > 0 ? u"Infinity" : u"-Infinity";
+    if (x == 0.0)
+        return std::signbit(x) ? u"-0.0" : u"0.0";
+    return {};
+}
+
+} // namespace
+
+QString 显示小数(double x)
+{
+    if (const QStringView word = 特殊小数(x); !word.isNull())
+        return 原文(word);
+    char out[48];
+    return QString::fromLatin1(out, 写小数(x, out));
+}
+
+小数文本::小数文本(double x)
+{
+    if (const QStringView word = 特殊小数(x); !word.isNull()) {
+        长_ = word.size();
+        std::copy(word.utf16(), word.utf16() + 长_, 字_);
+        return;
+    }
+    char out[48];
+    长_ = 写小数(x, out);
+    std::copy(out, out + 长_, 字_);
 }
 
 QString 显示整数(double whole)
