@@ -121,27 +121,35 @@ QString 剂量行(const QString& name, double d, 形式 form) { return 剂量之
 
 QString 填写(QStringView pattern, std::initializer_list<QStringView> values)
 {
-    qsizetype size = pattern.size();
-    for (const QStringView v : values)
-        size += v.size();
-    QString out;
-    out.reserve(size);
-    size_t next = 0;
-    qsizetype from = 0; // the start of the pattern's text not yet copied
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != u'{')
-            continue;
-        const QStringView rest = pattern.sliced(i);
-        if (rest.startsWith(u"{}") && next < values.size()) {
-            out.append(pattern.sliced(from, i - from)).append(values.begin()[next++]);
-            from = i + 2;
-            ++i;
-        } else if (rest.startsWith(u"{0}") && values.size() > 0) {
-            out.append(pattern.sliced(from, i - from)).append(*values.begin());
-            from = i + 3;
-            i += 2;
+    // Walks the pattern twice: once for the length of the text, once to copy it into a
+    // string of that length.
+    const auto walk = [&](auto&& text, auto&& value) {
+        size_t next = 0;
+        qsizetype from = 0; // the start of the pattern's text not yet taken
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] != u'{')
+                continue;
+            const QStringView rest = pattern.sliced(i);
+            if (rest.startsWith(u"{}") && next < values.size()) {
+                text(pattern.sliced(from, i - from));
+                value(values.begin()[next++]);
+                from = i + 2;
+                ++i;
+            } else if (rest.startsWith(u"{0}") && values.size() > 0) {
+                text(pattern.sliced(from, i - from));
+                value(*values.begin());
+                from = i + 3;
+                i += 2;
+            }
         }
-    }
-    out.append(pattern.sliced(from));
+        text(pattern.sliced(from));
+    };
+    qsizetype size = 0;
+    const auto count = [&size](QStringView piece) { size += piece.size(); };
+    walk(count, count);
+    QString out(size, Qt::Uninitialized);
+    QChar* o = out.data();
+    const auto copy = [&o](QStringView piece) { o = std::copy(piece.begin(), piece.end(), o); };
+    walk(copy, copy);
     return out;
 }

@@ -135,6 +135,11 @@ bool 合乎语法(const std::string& s, size_t start, long long& 首位指数)
 constexpr double 十的幂[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The integer nearest to x, 0 <= x < 2^52, an exact tie going to the even one: the sum with
+// 2^52 keeps no bits below the unit and rounds as the default rounding does (std::nearbyint
+// does the same, as a library call that saves and restores the floating-point state).
+double 最近整数(double x) { return (x + 0x1p52) - 0x1p52; }
+
 // The form that fields nearly always hold, [sign]digits[.digits] in ASCII with at most 15
 // digits in all. Its digits are an integer below 2^53 and its fraction's length a power of
 // ten that a double holds exactly: their quotient, rounded once, is the double nearest to
@@ -182,7 +187,7 @@ bool 常见短数字(double mag, char (&digits)[20], int& n, int& exp)
         const double p = mag * 十的幂[k];
         if (p >= 1e15)
             return false;
-        const double j = std::nearbyint(p);
+        const double j = 最近整数(p);
         if (std::fabs(p - j) > 0.2 || j / 十的幂[k] != mag)
             continue;
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(j)).ptr;
@@ -381,9 +386,10 @@ double 四舍六入(double x, int digits)
         if (std::fabs(p) < 0.25)
             return std::copysign(0.0, x); // the fixed form prints ±0.00…
         if (std::fabs(p) < 0x1p52) {
-            double j = std::nearbyint(p); // an exact tie goes to the even integer
-            if (std::fabs(p - std::trunc(p)) == 0.5) {
-                // p is a tie only when the product was rounded to it exactly
+            double j = std::copysign(最近整数(std::fabs(p)), p); // an exact tie goes to the even integer
+            if (std::fabs(p - j) == 0.5) {
+                // p is a tie: the exact product, p and its rounding error, is one too only
+                // where that error is 0
                 const double e = 乘积误差(x, s, p);
                 if (e != 0)
                     j = e > 0 ? std::ceil(p) : std::floor(p);
