@@ -26,14 +26,12 @@ double 成分(QStringView oxide)
 
 const pH选项& 按pH(double pH)
 {
-    // The default of the neutral and alkaline P list is its second entry. One pair in each
-    // thread: a form that takes a list shares its data, and the threads of a batch share no
-    // count of its users.
-    thread_local const pH选项 酸性 {
+    // The default of the neutral and alkaline P list is its second entry.
+    static const pH选项 酸性 {
         {u"优等品钙镁磷肥"_s, u"重过磷酸钙"_s, u"磷矿粉"_s, u"硫酸钾复合肥"_s}, u"优等品钙镁磷肥"_s,
         {u"优等品钙镁磷肥"_s, u"石灰"_s}, u"优等品钙镁磷肥"_s,
     };
-    thread_local const pH选项 中碱性 {
+    static const pH选项 中碱性 {
         {u"普通过磷酸钙"_s, u"重过磷酸钙"_s, u"硫酸钾复合肥"_s}, u"重过磷酸钙"_s,
         {u"普通过磷酸钙"_s, u"硝酸钙"_s, u"石膏"_s}, u"普通过磷酸钙"_s,
     };

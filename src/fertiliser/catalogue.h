@@ -52,7 +52,7 @@ double 含量(含量表 table, QStringView name);
 double 成分(QStringView oxide);
 
 // The phosphate and calcium choices for a soil pH, each with the default that replaces a
-// choice outside the list. 按pH gives the calling thread's own copy.
+// choice outside the list.
 struct pH选项 {
     QStringList 磷肥;
     QString 磷肥默认;

@@ -3,7 +3,7 @@
 namespace {
 
 // The start of every form, made once: the values refer to the table's literals (a copy
-// counts no users), the lists are made in each thread (see 初始选项).
+// counts no users), the lists share the start lists' data.
 const std::array<QString, 参数个数>& 初值表()
 {
     static const std::array<QString, 参数个数> values = [] {
@@ -17,7 +17,7 @@ const std::array<QString, 参数个数>& 初值表()
 
 const std::array<QStringList, 参数个数>& 初始选项表()
 {
-    thread_local const std::array<QStringList, 参数个数> lists = [] {
+    static const std::array<QStringList, 参数个数> lists = [] {
         std::array<QStringList, 参数个数> out;
         for (const 字段描述& d : 参数表)
             out[static_cast<size_t>(序号(d.字段))] = 初始选项(d.字段);

@@ -66,9 +66,8 @@ QStringList 名称(const std::array<含量行, N>& rows)
 
 QStringList 初始选项(参数 p)
 {
-    // Made once in each thread: every form made starts with these lists, and a copy shares
-    // the data without the threads of a batch sharing one count of its users.
-    thread_local const std::array<QStringList, 参数个数> lists = [] {
+    // Made once: every form made starts with these lists, and a copy shares the data.
+    static const std::array<QStringList, 参数个数> lists = [] {
         std::array<QStringList, 参数个数> out;
         out[序号(参数::目标产量)] = 预设目标产量();
         out[序号(参数::氮肥)] = 名称(氮肥选项);
