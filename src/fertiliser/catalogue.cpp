@@ -45,7 +45,7 @@ void 肥料选择(表单& form)
     const auto pH = 读数(form.值(参数::pH));
     if (!pH) {
         form.清空();
-        form.追加(pH提示.toString(), 标签::tag1);
+        form.追加(原文(pH提示), 标签::tag1);
         form.聚焦(参数::pH);
         throw 已告知("soil pH unreadable");
     }

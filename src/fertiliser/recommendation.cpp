@@ -115,7 +115,7 @@ constexpr std::array<QStringView, 7> 施肥方法 {
 void 显示(表单& form, QStringView text)
 {
     form.清空();
-    form.追加(text.toString(), 标签::tag1);
+    form.追加(原文(text), 标签::tag1);
 }
 
 // An input check that stops: its message, the field back to a usable value, the focus there.
@@ -189,7 +189,7 @@ struct 一次推荐 {
             body();
             return;
         } catch (const 无此品种&) {
-            line = 请选择[nutrient].toString();
+            line = 原文(请选择[nutrient]);
         } catch (const 失败&) {
             line = 填写(noValue, {参数表单.值(choice)});
         }
@@ -250,9 +250,9 @@ struct 一次推荐 {
                 显示(参数表单, u"请选用无磷或低磷的钙肥！");
                 const QString 选 = 参数表单.值(参数::钙肥);
                 if (pH < 7 && 选 == 品名::优等品钙镁磷肥)
-                    参数表单.设值(参数::钙肥, 品名::石灰.toString());
+                    参数表单.设值(参数::钙肥, 原文(品名::石灰));
                 else if (pH >= 7 && 选 == 品名::普通过磷酸钙)
-                    参数表单.设值(参数::钙肥, 品名::石膏.toString());
+                    参数表单.设值(参数::钙肥, 原文(品名::石膏));
             }
             if (需[Ca] > 钙供应) {
                 const QString 名 = 参数表单.值(参数::钙肥);
@@ -267,10 +267,10 @@ struct 一次推荐 {
                 需钙肥 = u"钙肥：土壤可以为花生供应足够的钙营养，不需要施用钙肥。"_s;
                 参数表单.设值(参数::钙肥, 缺失);
                 需P肥1 = 0.0;
-                参数表单.设值(参数::磷肥, 品名::重过磷酸钙.toString());
+                参数表单.设值(参数::磷肥, 原文(品名::重过磷酸钙));
             }
         } catch (const 无此品种&) {
-            钙块不成(请选择[Ca].toString());
+            钙块不成(原文(请选择[Ca]));
         } catch (const 失败&) {
             钙块不成(填写(u"{0}:没有交换性钙检测值，请根据花生空果情况或其他办法施用适量{0}。", {参数表单.值(参数::钙肥)}));
         }
@@ -337,16 +337,16 @@ struct 一次推荐 {
             try {
                 const double v = 读(参数表单, e.字段);
                 if (v > 养分之(e.字段).值)
-                    元素行[i] = e.足.toString();
+                    元素行[i] = 原文(e.足);
                 else if (e.字段 == 参数::速效镁 && 参数表单.值(参数::钙肥) == 品名::优等品钙镁磷肥)
                     元素行[i] = 填写(钙镁磷肥供镁, {显示小数(四舍六入(有(供镁), 0))});
                 else {
                     元素行[i] = 填写(e.缺, {e.用量[0], e.用量[1]});
                     if (!e.品.isEmpty())
-                        元素用量[i] = 肥料用量 {e.品.toString(), 元素每公顷()[i], e.单位};
+                        元素用量[i] = 肥料用量 {原文(e.品), 元素每公顷()[i], e.单位};
                 }
             } catch (const 失败&) {
-                元素行[i] = e.无.toString();
+                元素行[i] = 原文(e.无);
                 元素用量[i].reset();
             }
         }
@@ -423,17 +423,18 @@ struct 一次推荐 {
         const auto 大于零 = [](const std::optional<double>* v) { return *v && **v > 0; };
         if (std::all_of(量.begin(), 量.end(), 大于零)) {
             const double 复合肥 = std::max({四舍六入(*需N肥, 0), 四舍六入(*需P肥, 0), 四舍六入(*需K肥, 0)});
-            const 剂量 dose = 剂量之(品名::硫酸钾复合肥.toString(), 复合肥, 形式::整数);
-            复合用量 = 千克(品名::硫酸钾复合肥.toString(), dose);
+            const QString 名 = 原文(品名::硫酸钾复合肥);
+            const 剂量 dose = 剂量之(名, 复合肥, 形式::整数);
+            复合用量 = 千克(名, dose);
             return dose.行;
         }
         for (size_t i = 0; i < 量.size(); ++i) {
             if (*量[i] && **量[i] == 0) {
-                改用消息 = i == P && !供磷钙肥.isEmpty() ? 填写(钙肥足磷不宜复合肥, {供磷钙肥}) : 不宜复合肥[i].toString();
+                改用消息 = i == P && !供磷钙肥.isEmpty() ? 填写(钙肥足磷不宜复合肥, {供磷钙肥}) : 原文(不宜复合肥[i]);
                 显示(参数表单, 改用消息);
-                参数表单.设值(参数::氮肥, 品名::尿素.toString());
-                参数表单.设值(参数::磷肥, (读(参数表单, 参数::pH) < 7 ? 品名::优等品钙镁磷肥 : 品名::普通过磷酸钙).toString());
-                参数表单.设值(参数::钾肥, 品名::硫酸钾.toString());
+                参数表单.设值(参数::氮肥, 原文(品名::尿素));
+                参数表单.设值(参数::磷肥, 原文(读(参数表单, 参数::pH) < 7 ? 品名::优等品钙镁磷肥 : 品名::普通过磷酸钙));
+                参数表单.设值(参数::钾肥, 原文(品名::硫酸钾));
                 return std::nullopt;
             }
         }
@@ -468,7 +469,7 @@ QString 施肥技术(上下文& context)
             t += line.toString() + u'\n';
         return t + QString(8, u' ');
     }();
-    return text;
+    return 原文(text);
 }
 
 namespace {
@@ -504,41 +505,60 @@ namespace {
     r.钙块();
     r.磷块();
     r.钾块();
-    r.元素块();
 
     // The report's items, each with the product of its per-hectare figure where it has one.
-    std::vector<std::pair<QString, std::optional<肥料用量>>> 项 {{r.有机肥, std::nullopt}};
+    struct 项目 {
+        const QString* 行;
+        const std::optional<肥料用量>* 用量;
+    };
+    const std::optional<肥料用量> 无用量;
+    std::array<项目, 16> 项;
+    size_t 项数 = 0;
+    项[项数++] = {&r.有机肥, &无用量};
     const auto 复合 = [&参数表单](参数 p) { return 参数表单.值(p) == 品名::硫酸钾复合肥; };
     const bool compound = 复合(参数::氮肥) || 复合(参数::磷肥) || 复合(参数::钾肥);
+    std::optional<QString> 需复合肥;
     if (compound) {
-        const std::optional<QString> 需复合肥 = r.复合肥行();
+        // The secondary and trace elements change nothing that this line reads or sets:
+        // they are worked out once it is clear that the report follows.
+        需复合肥 = r.复合肥行();
         if (!需复合肥) {
             result.改用分开施肥 = true;
             message = r.改用消息;
             return result;
         }
-        项.emplace_back(*需复合肥, r.复合用量);
+        项[项数++] = {&*需复合肥, &r.复合用量};
     } else {
-        项.emplace_back(r.需氮肥, r.氮用量);
-        项.emplace_back(r.需磷肥, r.磷用量);
-        项.emplace_back(r.需钾肥, r.钾用量);
+        项[项数++] = {&r.需氮肥, &r.氮用量};
+        项[项数++] = {&r.需磷肥, &r.磷用量};
+        项[项数++] = {&r.需钾肥, &r.钾用量};
     }
-    项.emplace_back(r.需钙肥, r.钙用量);
+    r.元素块();
+    项[项数++] = {&r.需钙肥, &r.钙用量};
     // Magnesium and sulphur are worked out first but stand last.
     for (size_t i = 2; i < r.元素行.size(); ++i)
-        项.emplace_back(r.元素行[i], r.元素用量[i]);
+        项[项数++] = {&r.元素行[i], &r.元素用量[i]};
     for (size_t i = 0; i < 2; ++i)
-        项.emplace_back(r.元素行[i], r.元素用量[i]);
+        项[项数++] = {&r.元素行[i], &r.元素用量[i]};
 
-    QString 施肥量 = u"\n    建议按下列肥料种类和用量施用：\n"_s;
-    for (const auto& [item, amount] : 项) {
-        施肥量 += QString(12, u' ') + item + u'\n';
-        if (amount)
-            result.用量.push_back(*amount);
+    constexpr QStringView 标题 = u"\n    建议按下列肥料种类和用量施用：\n";
+    constexpr QStringView 缩进 = u"            ";
+    qsizetype size = 标题.size() + 1;
+    for (size_t i = 0; i < 项数; ++i)
+        size += 缩进.size() + 项[i].行->size() + 1;
+    QString 施肥量;
+    施肥量.reserve(size);
+    施肥量.append(标题);
+    result.用量.reserve(项数);
+    for (size_t i = 0; i < 项数; ++i) {
+        施肥量.append(缩进).append(*项[i].行).append(u'\n');
+        if (*项[i].用量)
+            result.用量.push_back(**项[i].用量);
     }
+    施肥量.append(u'\n');
     result.平衡 = r.平衡(compound);
     参数表单.清空();
-    参数表单.追加(施肥量 + u'\n', 标签::tag1);
+    参数表单.追加(施肥量, 标签::tag1);
     参数表单.追加(技术, 标签::tag1);
     context.备份();
     result.有报告 = true;

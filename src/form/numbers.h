@@ -25,6 +25,17 @@ std::optional<double> 读数(const QString& text);
 // otherwise d[.ddd]e±XX (1e-05, 1.5e+16); NaN, Infinity and -Infinity as words.
 QString 显示小数(double x);
 
+// The text of 显示小数 kept in place, for a piece of a longer text: no allocation.
+class 小数文本 {
+public:
+    explicit 小数文本(double x);
+    QStringView 视图() const { return QStringView(字_, 长_); }
+
+private:
+    char16_t 字_[32];
+    qsizetype 长_ = 0;
+};
+
 // An integer-valued double printed in plain digits ("750", "-3"). The value must be
 // finite and whole; NaN and infinities throw 失败 (the caller's block fails).
 QString 显示整数(double whole);

@@ -111,3 +111,10 @@ QStringList 初始选项(参数 p);
 
 // The missing-value marker.
 inline const QString 缺失 = QStringLiteral("--");
+
+// A text that lasts as long as the program (a literal of its own) as a QString that refers
+// to it: no copy, no allocation, no count of users shared between threads.
+inline QString 原文(QStringView literal)
+{
+    return QString::fromRawData(literal.data(), literal.size());
+}

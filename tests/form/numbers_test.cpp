@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,29 @@ private Q_SLOTS:
             QCOMPARE(*got, value);
     }
 
+    // The nearest double, to the last bit, for decimals of up to 15 digits and beyond.
+    void reads_nearest_double_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("0.1") << u"0.1"_s << 0.1;
+        QTest::newRow("15 digits") << u"123456789012.345"_s << 123456789012.345;
+        QTest::newRow("16 digits") << u"1234567890123.456"_s << 1234567890123.456;
+        QTest::newRow("16 digits after zeros") << u"0.000000000000001"_s << 1e-15;
+        QTest::newRow("beyond 2^53, a tie to even") << u"9007199254740993"_s << 9007199254740992.0;
+        QTest::newRow("full-width 0.3") << u"０.３"_s << 0.3;
+        QTest::newRow("negative zero") << u"-0"_s << -0.0;
+        QTest::newRow("zero") << u"+0.0"_s << 0.0;
+    }
+    void reads_nearest_double()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const auto got = 读数(text);
+        QVERIFY(got.has_value());
+        QCOMPARE(std::bit_cast<quint64>(*got), std::bit_cast<quint64>(value));
+    }
+
     void underflow_keeps_sign()
     {
         const auto got = 读数(u"-1e-400"_s);
@@ -88,6 +112,13 @@ private Q_SLOTS:
         QTest::newRow("negative zero") << -0.0 << u"-0.0"_s;
         QTest::newRow("negative") << -2.5 << u"-2.5"_s;
         QTest::newRow("0.1+0.2") << 0.1 + 0.2 << u"0.30000000000000004"_s;
+        QTest::newRow("15 digits") << 123456789012.345 << u"123456789012.345"_s;
+        QTest::newRow("16 digits") << 1234567890123.456 << u"1234567890123.456"_s;
+        QTest::newRow("0.1+0.7") << 0.1 + 0.7 << u"0.7999999999999999"_s;
+        QTest::newRow("below 2^53") << 9007199254740991.0 << u"9007199254740991.0"_s;
+        QTest::newRow("2^53 + 2") << 9007199254740994.0 << u"9007199254740994.0"_s;
+        QTest::newRow("1200") << 1200.0 << u"1200.0"_s;
+        QTest::newRow("1e-22") << 1e-22 << u"1e-22"_s;
         QTest::newRow("P supply of the start values") << 10.0 * ((10.0 * (20.0 / 100.0)) * 1.4) * 0.55 << u"15.400000000000002"_s;
         QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << u"NaN"_s;
         QTest::newRow("Infinity") << std::numeric_limits<double>::infinity() << u"Infinity"_s;
@@ -127,6 +158,11 @@ private Q_SLOTS:
         QTest::newRow("33.088") << 827.2 / 250 * 10 << 2 << 33.09;
         QTest::newRow("huge") << 1e300 << 2 << 1e300;
         QTest::newRow("negative") << -2.5 << 0 << -2.0;
+        // The product x × 100 rounds to a tie that the exact value is not.
+        QTest::newRow("0.065 stored above") << 0.065 << 2 << 0.07;
+        QTest::newRow("0.015 stored below") << 0.015 << 2 << 0.01;
+        QTest::newRow("tie below 2^52 to even") << 4503599627370494.5 << 0 << 4503599627370494.0;
+        QTest::newRow("tie below 2^52 up to even") << 4503599627370495.5 << 0 << 4503599627370496.0;
     }
     void rounds()
     {
