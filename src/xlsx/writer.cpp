@@ -158,8 +158,38 @@ void 做件(压缩件& b)
     }
 }
 
+std::optional<QString> 查段(const std::string& packed, const 段& piece, std::string& raw);
+
+// The check of a piece of the first sheet read back from the file while the rest is still
+// being written (簿写者::写时核对): where its data begins in the file, and what was found.
+struct 早查件 {
+    段 片;
+    std::uint64_t 文件起 = 0;
+    std::optional<QString> 错;
+    std::exception_ptr 异常;
+    bool 完 = false; // under the pool's lock
+};
+
+void 做查(早查件& job, const QString& path)
+{
+    try {
+        QFile in(path);
+        std::string packed(static_cast<size_t>(job.片.压缩长), '\0'), raw;
+        if (!in.open(QIODevice::ReadOnly))
+            job.错 = QStringLiteral("打不开：%1").arg(in.errorString());
+        else if (!in.seek(static_cast<qint64>(job.文件起))
+                 || in.read(packed.data(), static_cast<qint64>(packed.size())) != static_cast<qint64>(packed.size()))
+            job.错 = QStringLiteral("读不出：%1").arg(in.errorString());
+        else
+            job.错 = 查段(packed, job.片, raw);
+    } catch (...) {
+        job.异常 = std::current_exception();
+    }
+}
+
 // The workbook's deflating threads, shared by its sheets: pieces are done in the order
-// they come, whichever sheet they belong to.
+// they come, whichever sheet they belong to; the checks of pieces already in the file when
+// no piece waits to be deflated.
 class 压缩池 {
 public:
     explicit 压缩池(unsigned threads)
@@ -210,24 +240,50 @@ public:
         const std::lock_guard lock(锁_);
         return b.完;
     }
+    // A piece to read back from the file at path and check (only with threads).
+    void 交查(const std::shared_ptr<早查件>& job, const QString& path)
+    {
+        {
+            const std::lock_guard lock(锁_);
+            查路径_ = path;
+            查_.push_back(job);
+        }
+        有活_.notify_one();
+    }
+    void 等(const 早查件& job)
+    {
+        std::unique_lock lock(锁_);
+        有果_.wait(lock, [&] { return job.完; });
+    }
 
 private:
     void 工人循环()
     {
         for (;;) {
             std::shared_ptr<压缩件> b;
+            std::shared_ptr<早查件> check;
+            QString path;
             {
                 std::unique_lock lock(锁_);
-                有活_.wait(lock, [this] { return 停_ || !待_.empty(); });
+                有活_.wait(lock, [this] { return 停_ || !待_.empty() || !查_.empty(); });
                 if (停_)
                     return;
-                b = std::move(待_.front());
-                待_.pop_front();
+                if (!待_.empty()) {
+                    b = std::move(待_.front());
+                    待_.pop_front();
+                } else {
+                    check = std::move(查_.front());
+                    查_.pop_front();
+                    path = 查路径_;
+                }
             }
-            做件(*b);
+            if (b)
+                做件(*b);
+            else
+                做查(*check, path);
             {
                 const std::lock_guard lock(锁_);
-                b->完 = true;
+                (b ? b->完 : check->完) = true;
             }
             有果_.notify_all();
         }
@@ -236,6 +292,8 @@ private:
     std::mutex 锁_;
     std::condition_variable 有活_, 有果_;
     std::deque<std::shared_ptr<压缩件>> 待_;
+    std::deque<std::shared_ptr<早查件>> 查_;
+    QString 查路径_;
     bool 停_ = false;
     std::vector<std::thread> 工人_; // last: started once the rest is there
 };
@@ -247,7 +305,11 @@ private:
 class 并行压缩 {
 public:
     using 出口 = 压缩流::出口;
-    并行压缩(压缩池& pool, 出口 sink) : 池_(pool), 出_(std::move(sink)) {}
+    // sent, when set, is told of each piece once it has gone to the sink.
+    并行压缩(压缩池& pool, 出口 sink, std::function<void(const 段&)> sent = {})
+        : 池_(pool), 出_(std::move(sink)), 已出_(std::move(sent))
+    {
+    }
     并行压缩(const 并行压缩&) = delete;
     并行压缩& operator=(const 并行压缩&) = delete;
 
@@ -304,11 +366,14 @@ private:
             入_ += done->入.size();
             出长_ += done->出.size();
             出_(done->出.data(), done->出.size());
+            if (已出_)
+                已出_(段_.back());
         }
     }
 
     压缩池& 池_;
     出口 出_;
+    std::function<void(const 段&)> 已出_;
     std::shared_ptr<压缩件> 待_;
     std::deque<std::shared_ptr<压缩件>> 序_;
     uLong crc_ = 0;
@@ -502,7 +567,12 @@ struct 簿写者::内部 {
     std::vector<QString> 表名;
     std::vector<size_t> 次序; // the sheets (by the order they were added) in the workbook's order
     bool 完 = false;
-    压缩池 池; // last: its threads stop before the rest goes
+    // 写时核对: the file the package goes to, the first sheet's pieces not yet wholly in it,
+    // and the checks handed to the pool, in the file's order.
+    std::optional<QString> 查路径;
+    std::deque<段> 待查;
+    std::vector<std::shared_ptr<早查件>> 早查;
+    mutable 压缩池 池; // last: its threads stop before the rest goes
 
     内部(QIODevice& out, unsigned threads) : 设备(out), 池(threads) {}
 
@@ -526,6 +596,15 @@ struct 簿写者::内部 {
         if (设备.write(缓) != 缓.size())
             throw 写出错误(设备.errorString());
         缓.clear();
+        // The first sheet's pieces now wholly in the file go to be checked.
+        while (!待查.empty() && 数据起(条目们.front()) + 待查.front().起 + 待查.front().压缩长 <= 位置) {
+            auto job = std::make_shared<早查件>();
+            job->片 = 待查.front();
+            job->文件起 = 数据起(条目们.front()) + job->片.起;
+            待查.pop_front();
+            池.交查(job, *查路径);
+            早查.push_back(std::move(job));
+        }
     }
 
     void 局部头(const 条目& e)
@@ -897,6 +976,12 @@ void 表写者::加行(行文本&& row)
 
 簿写者::~簿写者() = default;
 
+void 簿写者::写时核对(const QString& path)
+{
+    if (d_->池.线程数() > 0 && d_->条目们.empty())
+        d_->查路径 = path;
+}
+
 表写者& 簿写者::加表(const QString& name, std::optional<size_t> before)
 {
     内部& d = *d_;
@@ -911,7 +996,12 @@ void 表写者::加行(行文本&& row)
         d.局部头(e);
         raw->条目号 = d.条目们.size();
         d.条目们.push_back(std::move(e));
-        raw->流 = std::make_unique<并行压缩>(d.池, [&d](const char* data, size_t size) { d.写(data, size); });
+        raw->流 = std::make_unique<并行压缩>(
+            d.池, [&d](const char* data, size_t size) { d.写(data, size); },
+            [&d](const 段& piece) {
+                if (d.查路径)
+                    d.待查.push_back(piece);
+            });
     } else {
         raw->流 = std::make_unique<并行压缩>(
             d.池, [raw](const char* data, size_t size) { raw->压缩.append(data, static_cast<qsizetype>(size)); });
@@ -1070,8 +1160,10 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     file.close();
 
     // The pieces side by side, each thread with its file of its own; of several faults the
-    // first in the file is told.
-    std::atomic<size_t> next{0};
+    // first in the file is told. The first sheet's first pieces were checked while the rest
+    // was written (写时核对), the first pieces in the file.
+    const size_t early = d.查路径 == path ? d.早查.size() : 0;
+    std::atomic<size_t> next{early};
     std::mutex lock;
     size_t firstBad = pieces.size();
     QString why;
@@ -1120,7 +1212,7 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     };
     {
         std::vector<std::thread> others;
-        for (unsigned t = 1; t < std::min<size_t>(std::max(threads, 1u), pieces.size()); ++t) {
+        for (unsigned t = 1; t < std::min<size_t>(std::max(threads, 1u), pieces.size() - early); ++t) {
             try {
                 others.emplace_back(work);
             } catch (const std::system_error&) {
@@ -1130,6 +1222,16 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
         work();
         for (std::thread& t : others)
             t.join();
+    }
+    for (size_t i = 0; i < early; ++i) {
+        const 早查件& job = *d.早查[i];
+        d.池.等(job);
+        if (job.片.起 != pieces[i].片->起 || job.片.压缩长 != pieces[i].片->压缩长)
+            throw 失败("pieces checked early do not match");
+        if (job.异常 || job.错) {
+            found(i, job.错.value_or(QString()), job.异常);
+            break;
+        }
     }
     if (stopped || cancelled())
         return false;
