@@ -33,6 +33,8 @@ namespace {
 
 constexpr qsizetype 冲出长 = 1 << 20;  // bytes gathered before they go to the device
 constexpr int 压缩级别 = 1;            // the fastest: the XML still shrinks to a tenth
+constexpr int 压缩内存级 = 7;          // a hash table of 16 K: as tight, and faster on rows of a few KB
+constexpr size_t 件长 = 1 << 20;       // XML deflated as one piece: fewer, larger pieces pack tighter
 constexpr std::uint64_t 四G = 0xFFFFFFFFull;
 
 const char* const 主空间 = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -57,7 +59,7 @@ public:
     explicit 压缩流(出口 sink) : 出_(std::move(sink))
     {
         std::memset(&z_, 0, sizeof z_);
-        if (deflateInit2(&z_, 压缩级别, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&z_, 压缩级别, Z_DEFLATED, -15, 压缩内存级, Z_DEFAULT_STRATEGY) != Z_OK)
             throw 失败("deflateInit2 failed");
         crc_ = crc32(0L, Z_NULL, 0);
     }
@@ -120,7 +122,8 @@ struct 段 {
 // A piece of XML to be deflated on its own: raw deflate (a piece but the last ends on a
 // byte boundary, without the final block), with its CRC.
 struct 压缩件 {
-    std::string 入, 出;
+    std::string 入, 出; // 入 let go once deflated
+    size_t 原长 = 0;
     bool 末 = false;
     uLong crc = 0;
     int 首行 = 0, 行数 = 0;
@@ -132,7 +135,7 @@ std::string 压缩块(const std::string& in, bool last)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
-    if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 压缩内存级, Z_DEFAULT_STRATEGY) != Z_OK)
         throw 失败("deflateInit2 failed");
     std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 16, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
@@ -153,6 +156,9 @@ void 做件(压缩件& b)
     try {
         b.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.入.data()), b.入.size());
         b.出 = 压缩块(b.入, b.末);
+        b.出.shrink_to_fit();
+        b.原长 = b.入.size();
+        std::string().swap(b.入);
     } catch (...) {
         b.错 = std::current_exception();
     }
@@ -361,9 +367,9 @@ private:
             序_.pop_front();
             if (done->错)
                 std::rethrow_exception(done->错);
-            crc_ = 入_ == 0 ? done->crc : crc32_combine(crc_, done->crc, static_cast<z_off_t>(done->入.size()));
-            段_.push_back({出长_, done->出.size(), done->入.size(), done->crc, done->首行, done->行数, done->末});
-            入_ += done->入.size();
+            crc_ = 入_ == 0 ? done->crc : crc32_combine(crc_, done->crc, static_cast<z_off_t>(done->原长));
+            段_.push_back({出长_, done->出.size(), done->原长, done->crc, done->首行, done->行数, done->末});
+            入_ += done->原长;
             出长_ += done->出.size();
             出_(done->出.data(), done->出.size());
             if (已出_)
@@ -729,7 +735,7 @@ struct 表写者::内部 {
         if (rows > 0 && 缓行数 == 0)
             缓首行 = firstRow;
         缓行数 += rows;
-        if (行缓.size() >= 256 * 1024)
+        if (行缓.size() >= 件长)
             推();
     }
     void 推()
@@ -738,7 +744,7 @@ struct 表写者::内部 {
             return;
         流->写(std::move(行缓), 缓首行, 缓行数);
         行缓 = std::string();
-        行缓.reserve(300 * 1024);
+        行缓.reserve(件长 + 件长 / 8);
         缓首行 = 缓行数 = 0;
     }
     void 结束()

@@ -13,7 +13,7 @@
 // follow the row's previous cell, as the format allows: most of a row's markup otherwise,
 // and the part of it that compresses worst.
 //
-// A sheet's XML is deflated in pieces of about 256 KB, each on its own (on the workbook's
+// A sheet's XML is deflated in pieces of about 1 MB, each on its own (on the workbook's
 // threads, in order), which together make the part's one deflate stream; each piece ends
 // with a whole row. The writer keeps, of every piece, where it lies in the file, its CRC,
 // its length and the rows it holds, so that 核对 can check the finished file piece by piece,
