@@ -318,7 +318,7 @@ private Q_SLOTS:
         表写者& first = book.加表(u"第一"_s);
         表写者& second = book.加表(u"第二"_s);
         // Several pieces of each sheet.
-        for (int r = 1; r <= 12000; ++r) {
+        for (int r = 1; r <= 40000; ++r) {
             first.开始行();
             first.文本(u"第%1行，一段不太容易压缩的文字 %2"_s.arg(r).arg(std::sin(r), 0, 'f', 12));
             first.数(r);
