@@ -602,8 +602,9 @@ struct 簿写者::内部 {
         if (设备.write(缓) != 缓.size())
             throw 写出错误(设备.errorString());
         缓.clear();
-        // The first sheet's pieces now wholly in the file go to be checked.
-        while (!待查.empty() && 数据起(条目们.front()) + 待查.front().起 + 待查.front().压缩长 <= 位置) {
+        // The first sheet's pieces now wholly in the file go to be checked, while rows are
+        // written; those that reach the file as the workbook is finished are 核对's.
+        while (!完 && !待查.empty() && 数据起(条目们.front()) + 待查.front().起 + 待查.front().压缩长 <= 位置) {
             auto job = std::make_shared<早查件>();
             job->片 = 待查.front();
             job->文件起 = 数据起(条目们.front()) + job->片.起;
