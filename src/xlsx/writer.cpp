@@ -166,11 +166,15 @@ void 做件(压缩件& b)
 
 std::optional<QString> 查段(const std::string& packed, const 段& piece, std::string& raw);
 
-// The check of a piece of the first sheet read back from the file while the rest is still
-// being written (簿写者::写时核对): where its data begins in the file, and what was found.
+// The check of a piece while the rest is still being written (簿写者::写时核对): of the
+// first sheet read back from the file, where its data begins there; of a later sheet its
+// deflated bytes in memory, whose CRC the check at the end compares with the file's bytes.
 struct 早查件 {
     段 片;
     std::uint64_t 文件起 = 0;
+    bool 在内存 = false;
+    std::string 数据;   // 在内存: the deflated bytes, let go once checked
+    uLong 压缩crc = 0; // 在内存: their CRC
     std::optional<QString> 错;
     std::exception_ptr 异常;
     bool 完 = false; // under the pool's lock
@@ -179,6 +183,13 @@ struct 早查件 {
 void 做查(早查件& job, const QString& path)
 {
     try {
+        if (job.在内存) {
+            std::string raw;
+            job.压缩crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(job.数据.data()), job.数据.size());
+            job.错 = 查段(job.数据, job.片, raw);
+            std::string().swap(job.数据);
+            return;
+        }
         QFile in(path);
         std::string packed(static_cast<size_t>(job.片.压缩长), '\0'), raw;
         if (!in.open(QIODevice::ReadOnly))
@@ -560,10 +571,12 @@ struct 簿写者::内部 {
         std::uint32_t crc = 0;
         std::uint64_t 压缩长 = 0, 原长 = 0, 偏移 = 0;
         bool 有描述符 = false;
-        // For 核对: the pieces of its data, and for a sheet its name and rows.
+        // For 核对: the pieces of its data, and for a sheet its name and rows; the checks of
+        // its first pieces made while it was written (写时核对).
         std::vector<段> 段们;
         std::optional<QString> 表名;
         int 行数 = 0;
+        std::vector<std::shared_ptr<早查件>> 早查;
     };
     std::vector<条目> 条目们;
     // For 核对: the bytes written outside the parts' data (headers, descriptors, the
@@ -573,11 +586,9 @@ struct 簿写者::内部 {
     std::vector<QString> 表名;
     std::vector<size_t> 次序; // the sheets (by the order they were added) in the workbook's order
     bool 完 = false;
-    // 写时核对: the file the package goes to, the first sheet's pieces not yet wholly in it,
-    // and the checks handed to the pool, in the file's order.
+    // 写时核对: the file the package goes to, and the first sheet's pieces not yet wholly in it.
     std::optional<QString> 查路径;
     std::deque<段> 待查;
-    std::vector<std::shared_ptr<早查件>> 早查;
     mutable 压缩池 池; // last: its threads stop before the rest goes
 
     内部(QIODevice& out, unsigned threads) : 设备(out), 池(threads) {}
@@ -610,7 +621,7 @@ struct 簿写者::内部 {
             job->文件起 = 数据起(条目们.front()) + job->片.起;
             待查.pop_front();
             池.交查(job, *查路径);
-            早查.push_back(std::move(job));
+            条目们.front().早查.push_back(std::move(job));
         }
     }
 
@@ -653,7 +664,7 @@ struct 簿写者::内部 {
     void 已压缩条目(const QByteArray& name, const QByteArray& packed, std::uint32_t crc, std::uint64_t size,
                     std::vector<段> pieces, std::optional<QString> sheet = std::nullopt, int rows = 0)
     {
-        条目 e{name, crc, static_cast<std::uint64_t>(packed.size()), size, 位置, false, std::move(pieces), std::move(sheet), rows};
+        条目 e{name, crc, static_cast<std::uint64_t>(packed.size()), size, 位置, false, std::move(pieces), std::move(sheet), rows, {}};
         查大小(e);
         if (位置 > 四G)
             throw 失败("package beyond 4 GiB");
@@ -710,6 +721,7 @@ struct 表写者::内部 {
     QByteArray 名;     // the entry's name
     QByteArray 压缩;   // a later sheet's deflated bytes
     std::unique_ptr<并行压缩> 流; // the first sheet's straight into the package, a later one's into memory
+    std::vector<std::shared_ptr<早查件>> 早查; // a later sheet's pieces checked in memory
     std::string 行缓;   // XML not yet deflated
     int 缓首行 = 0, 缓行数 = 0; // the rows in it
     size_t 条目号 = 0;
@@ -999,7 +1011,7 @@ void 簿写者::写时核对(const QString& path)
     sheet->名 = "xl/worksheets/sheet" + QByteArray::number(static_cast<qulonglong>(d.表们.size()) + 1) + ".xml";
     表写者::内部* raw = sheet.get();
     if (raw->直写) {
-        内部::条目 e{raw->名, 0, 0, 0, d.位置, true, {}, name, 0};
+        内部::条目 e{raw->名, 0, 0, 0, d.位置, true, {}, name, 0, {}};
         d.局部头(e);
         raw->条目号 = d.条目们.size();
         d.条目们.push_back(std::move(e));
@@ -1011,7 +1023,17 @@ void 簿写者::写时核对(const QString& path)
             });
     } else {
         raw->流 = std::make_unique<并行压缩>(
-            d.池, [raw](const char* data, size_t size) { raw->压缩.append(data, static_cast<qsizetype>(size)); });
+            d.池, [raw](const char* data, size_t size) { raw->压缩.append(data, static_cast<qsizetype>(size)); },
+            [&d, raw](const 段& piece) {
+                if (!d.查路径)
+                    return;
+                auto job = std::make_shared<早查件>();
+                job->片 = piece;
+                job->在内存 = true;
+                job->数据.assign(raw->压缩.constData() + piece.起, static_cast<size_t>(piece.压缩长));
+                d.池.交查(job, *d.查路径);
+                raw->早查.push_back(std::move(job));
+            });
     }
     d.表们.push_back(std::make_unique<表写者>(std::move(sheet)));
     d.表名.push_back(name);
@@ -1051,6 +1073,7 @@ void 簿写者::完成()
             d.写元(descriptor);
         } else {
             d.已压缩条目(s.名, s.压缩, s.crc(), s.原长(), s.流->段们(), d.表名[i], sheet.行数());
+            d.条目们.back().早查 = std::move(s.早查);
             s.压缩 = {};
         }
         s.流.reset();
@@ -1120,7 +1143,9 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     struct 件 {
         const 内部::条目* 条;
         const 段* 片;
+        const 早查件* 早 = nullptr; // checked while the workbook was written
     };
+    const bool early = d.查路径 == path;
     std::vector<件> pieces;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
     for (const auto& [at, bytes] : d.元)
@@ -1138,7 +1163,8 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
                     throw 失败("rows out of order in " + e.名.toStdString());
                 next += p.行数;
             }
-            pieces.push_back({&e, &p});
+            const size_t k = static_cast<size_t>(&p - e.段们.data());
+            pieces.push_back({&e, &p, early && k < e.早查.size() ? e.早查[k].get() : nullptr});
         }
         if (at != e.压缩长)
             throw 失败("pieces do not make up " + e.名.toStdString());
@@ -1167,10 +1193,10 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     file.close();
 
     // The pieces side by side, each thread with its file of its own; of several faults the
-    // first in the file is told. The first sheet's first pieces were checked while the rest
-    // was written (写时核对), the first pieces in the file.
-    const size_t early = d.查路径 == path ? d.早查.size() : 0;
-    std::atomic<size_t> next{early};
+    // first in the file is told. A piece checked while the workbook was written (写时核对)
+    // is taken as found then: of the first sheet, read back from the file; of a later one,
+    // from memory, and its bytes in the file now compared with those by their CRC.
+    std::atomic<size_t> next{0};
     std::mutex lock;
     size_t firstBad = pieces.size();
     QString why;
@@ -1206,12 +1232,28 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
                     return;
                 }
                 const 段& p = *pieces[i].片;
+                const 早查件* job = pieces[i].早;
+                if (job) {
+                    d.池.等(*job);
+                    if (job->片.起 != p.起 || job->片.压缩长 != p.压缩长)
+                        throw 失败("pieces checked early do not match");
+                    if (job->异常)
+                        return found(i, {}, job->异常);
+                    if (job->错)
+                        return found(i, *job->错, nullptr);
+                    if (!job->在内存)
+                        continue;
+                }
                 packed.resize(static_cast<size_t>(p.压缩长));
                 if (!in.seek(static_cast<qint64>(内部::数据起(*pieces[i].条) + p.起))
                     || in.read(packed.data(), static_cast<qint64>(packed.size())) != static_cast<qint64>(packed.size()))
                     return found(i, QStringLiteral("读不出：%1").arg(in.errorString()), nullptr);
-                if (const std::optional<QString> bad = 查段(packed, p, raw))
+                if (job) {
+                    if (crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != job->压缩crc)
+                        return found(i, QStringLiteral("与写出的不同"), nullptr);
+                } else if (const std::optional<QString> bad = 查段(packed, p, raw)) {
                     return found(i, *bad, nullptr);
+                }
             }
         } catch (...) {
             found(i, {}, std::current_exception());
@@ -1219,7 +1261,7 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     };
     {
         std::vector<std::thread> others;
-        for (unsigned t = 1; t < std::min<size_t>(std::max(threads, 1u), pieces.size() - early); ++t) {
+        for (unsigned t = 1; t < std::min<size_t>(std::max(threads, 1u), pieces.size()); ++t) {
             try {
                 others.emplace_back(work);
             } catch (const std::system_error&) {
@@ -1229,16 +1271,6 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
         work();
         for (std::thread& t : others)
             t.join();
-    }
-    for (size_t i = 0; i < early; ++i) {
-        const 早查件& job = *d.早查[i];
-        d.池.等(job);
-        if (job.片.起 != pieces[i].片->起 || job.片.压缩长 != pieces[i].片->压缩长)
-            throw 失败("pieces checked early do not match");
-        if (job.异常 || job.错) {
-            found(i, job.错.value_or(QString()), job.异常);
-            break;
-        }
     }
     if (stopped || cancelled())
         return false;

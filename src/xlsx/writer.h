@@ -151,10 +151,12 @@ public:
     表写者& 加表(const QString& name, std::optional<size_t> before = std::nullopt);
     // Ends every sheet and writes the rest of the package. Nothing can be written after.
     void 完成();
-    // Before the first sheet: out writes the file at path, and the first sheet's pieces that
-    // are wholly in the file before 完成 are read back from it and checked, as 核对 checks
-    // them, on the workbook's threads while the rows go on; 核对 of that path then waits for
-    // those checks and does the rest. Without threads it does nothing.
+    // Before the first sheet: out writes the file at path, and the pieces are checked as
+    // 核对 checks them, on the workbook's threads while the rows go on: the first sheet's
+    // that are wholly in the file before 完成 read back from it, the later sheets' from
+    // memory as they are deflated (核对 then compares their bytes in the file with those by
+    // CRC). 核对 of that path waits for those checks and does the rest. Without threads it
+    // does nothing.
     void 写时核对(const QString& path);
     // After 完成: reads the file that out wrote, at path, back on threads threads, and checks
     // that it holds what was written: its length; the zip's headers, descriptors and
