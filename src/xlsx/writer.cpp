@@ -2,6 +2,7 @@
 
 #include "shell/ordered_work.h"
 #include "xlsx/cell.h"
+#include "xlsx/crc.h"
 #include "xlsx/dates.h"
 
 #include <QFile>
@@ -71,7 +72,7 @@ public:
     {
         if (size == 0)
             return;
-        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data), size);
+        crc_ = 校验和32(static_cast<std::uint32_t>(crc_), data, size);
         入_ += size;
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         z_.avail_in = static_cast<uInt>(size);
@@ -154,7 +155,7 @@ std::string 压缩块(const std::string& in, bool last)
 void 做件(压缩件& b)
 {
     try {
-        b.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.入.data()), b.入.size());
+        b.crc = 校验和32(0, b.入.data(), b.入.size());
         b.出 = 压缩块(b.入, b.末);
         b.出.shrink_to_fit();
         b.原长 = b.入.size();
@@ -185,7 +186,7 @@ void 做查(早查件& job, const QString& path)
     try {
         if (job.在内存) {
             std::string raw;
-            job.压缩crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(job.数据.data()), job.数据.size());
+            job.压缩crc = 校验和32(0, job.数据.data(), job.数据.size());
             job.错 = 查段(job.数据, job.片, raw);
             std::string().swap(job.数据);
             return;
@@ -535,7 +536,7 @@ std::optional<QString> 查段(const std::string& packed, const 段& piece, std::
     if (!whole || z.avail_in != 0 || made != piece.原长)
         return QStringLiteral("解压后与写出的不同");
     raw.resize(made);
-    if (crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(raw.data()), raw.size()) != piece.crc)
+    if (校验和32(0, raw.data(), raw.size()) != piece.crc)
         return QStringLiteral("校验和与写出的不同");
     // The rows: each "<row" begins one (text holds no "<"), 'w' rare outside them.
     int expected = piece.首行, seen = 0;
@@ -1249,7 +1250,7 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
                     || in.read(packed.data(), static_cast<qint64>(packed.size())) != static_cast<qint64>(packed.size()))
                     return found(i, QStringLiteral("读不出：%1").arg(in.errorString()), nullptr);
                 if (job) {
-                    if (crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != job->压缩crc)
+                    if (校验和32(0, packed.data(), packed.size()) != job->压缩crc)
                         return found(i, QStringLiteral("与写出的不同"), nullptr);
                 } else if (const std::optional<QString> bad = 查段(packed, p, raw)) {
                     return found(i, *bad, nullptr);

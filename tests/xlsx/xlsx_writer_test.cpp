@@ -6,6 +6,7 @@
 #include "shell/failure.h"
 #include "support/files.h"
 #include "support/test_main.h"
+#include "xlsx/crc.h"
 #include "xlsx/reader.h"
 #include "xlsx/writer.h"
 #include "xlsx_fixtures.h"
@@ -20,6 +21,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <random>
+
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -424,6 +428,32 @@ private Q_SLOTS:
         file.close();
         if (damage == u"none"_s)
             QCOMPARE(读文件(path), bytes);
+    }
+
+    // The writer's CRC-32 is zlib's: of every length (the folded part, a multiple of 16
+    // from 64 bytes on, and the bytes after it), from every alignment, continued from a
+    // CRC taken before, of bytes that are all ones or all zeros.
+    void crcAsZlib()
+    {
+        std::mt19937 random(26);
+        std::string bytes(3 * 1024 * 1024 + 7, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        const auto zlib = [](std::uint32_t crc, const char* data, size_t size) {
+            return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(data), size));
+        };
+        for (size_t size = 0; size <= 1100; ++size)
+            for (size_t at = 0; at < 4; ++at) {
+                const auto before = static_cast<std::uint32_t>(random());
+                QCOMPARE(校验和32(before, bytes.data() + at, size), zlib(before, bytes.data() + at, size));
+            }
+        QCOMPARE(校验和32(0, bytes.data(), bytes.size()), zlib(0, bytes.data(), bytes.size()));
+        QCOMPARE(校验和32(校验和32(0, bytes.data(), 100000), bytes.data() + 100000, bytes.size() - 100000),
+                 zlib(0, bytes.data(), bytes.size()));
+        for (const char fill : {'\0', '\xFF'}) {
+            const std::string same(4096 + 5, fill);
+            QCOMPARE(校验和32(0, same.data(), same.size()), zlib(0, same.data(), same.size()));
+        }
     }
 
     // Of each row only the columns asked for are decoded; a row whose values all lie
