@@ -110,6 +110,21 @@ private:
     出口 出_;
 };
 
+// Room for a piece's bytes, kept by its thread from one piece to the next and never
+// cleared: a piece is a megabyte, inflated or deflated into it.
+struct 缓冲 {
+    std::unique_ptr<char[]> 存;
+    size_t 长 = 0;
+    char* 至少(size_t size)
+    {
+        if (size > 长) {
+            存.reset(new char[size]);
+            长 = size;
+        }
+        return 存.get();
+    }
+};
+
 // What 核对 checks a piece of a part against: where its deflated bytes lie (from the
 // start of the part's data), its lengths and CRC, and for a sheet the rows it holds.
 struct 段 {
@@ -138,18 +153,20 @@ std::string 压缩块(const std::string& in, bool last)
     std::memset(&z, 0, sizeof z);
     if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 压缩内存级, Z_DEFAULT_STRATEGY) != Z_OK)
         throw 失败("deflateInit2 failed");
-    std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 16, '\0');
+    thread_local 缓冲 room;
+    const size_t bound = deflateBound(&z, static_cast<uLong>(in.size())) + 16;
+    char* const out = room.至少(bound);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = static_cast<uInt>(bound);
     const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool ok = last ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0);
-    out.resize(out.size() - z.avail_out);
+    const size_t made = bound - z.avail_out;
     deflateEnd(&z);
     if (!ok)
         throw 失败("deflate failed");
-    return out;
+    return std::string(out, made);
 }
 
 void 做件(压缩件& b)
@@ -157,7 +174,6 @@ void 做件(压缩件& b)
     try {
         b.crc = 校验和32(0, b.入.data(), b.入.size());
         b.出 = 压缩块(b.入, b.末);
-        b.出.shrink_to_fit();
         b.原长 = b.入.size();
         std::string().swap(b.入);
     } catch (...) {
@@ -165,7 +181,7 @@ void 做件(压缩件& b)
     }
 }
 
-std::optional<QString> 查段(const std::string& packed, const 段& piece, std::string& raw);
+std::optional<QString> 查段(const std::string& packed, const 段& piece, 缓冲& raw);
 
 // The check of a piece while the rest is still being written (簿写者::写时核对): of the
 // first sheet read back from the file, where its data begins there; of a later sheet its
@@ -185,14 +201,15 @@ void 做查(早查件& job, const QString& path)
 {
     try {
         if (job.在内存) {
-            std::string raw;
+            thread_local 缓冲 raw;
             job.压缩crc = 校验和32(0, job.数据.data(), job.数据.size());
             job.错 = 查段(job.数据, job.片, raw);
             std::string().swap(job.数据);
             return;
         }
         QFile in(path);
-        std::string packed(static_cast<size_t>(job.片.压缩长), '\0'), raw;
+        std::string packed(static_cast<size_t>(job.片.压缩长), '\0');
+        thread_local 缓冲 raw;
         if (!in.open(QIODevice::ReadOnly))
             job.错 = QStringLiteral("打不开：%1").arg(in.errorString());
         else if (!in.seek(static_cast<qint64>(job.文件起))
@@ -510,21 +527,22 @@ void 加列名(std::string& out, int column)
 
 // The check of one piece: inflated from its bytes in the file on its own to its length
 // and CRC, and for a sheet the numbers of the rows it holds.
-std::optional<QString> 查段(const std::string& packed, const 段& piece, std::string& raw)
+std::optional<QString> 查段(const std::string& packed, const 段& piece, 缓冲& room)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (inflateInit2(&z, -15) != Z_OK)
         throw std::bad_alloc();
-    raw.resize(static_cast<size_t>(piece.原长) + 1);
+    const size_t room_size = static_cast<size_t>(piece.原长) + 1;
+    char* const raw = room.至少(room_size);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     z.avail_in = static_cast<uInt>(packed.size());
-    z.next_out = reinterpret_cast<Bytef*>(raw.data());
-    z.avail_out = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(raw);
+    z.avail_out = static_cast<uInt>(room_size);
     int r = Z_OK;
     while (r == Z_OK && z.avail_in > 0 && z.avail_out > 0)
         r = inflate(&z, Z_SYNC_FLUSH);
-    const size_t made = raw.size() - z.avail_out;
+    const size_t made = room_size - z.avail_out;
     // A piece but the last ends where the next block begins, on a byte boundary (its
     // bits all used, the stream not ended): the next piece, which refers to nothing before
     // it, then reads on in one stream as on its own.
@@ -535,13 +553,12 @@ std::optional<QString> 查段(const std::string& packed, const 段& piece, std::
     const bool whole = piece.末 ? r == Z_STREAM_END : (r == Z_OK || r == Z_BUF_ERROR) && at == 128;
     if (!whole || z.avail_in != 0 || made != piece.原长)
         return QStringLiteral("解压后与写出的不同");
-    raw.resize(made);
-    if (校验和32(0, raw.data(), raw.size()) != piece.crc)
+    if (校验和32(0, raw, made) != piece.crc)
         return QStringLiteral("校验和与写出的不同");
     // The rows: each "<row" begins one (text holds no "<"), 'w' rare outside them.
     int expected = piece.首行, seen = 0;
-    const char* const begin = raw.data();
-    const char* const end = begin + raw.size();
+    const char* const begin = raw;
+    const char* const end = begin + made;
     for (const char* w = begin; (w = static_cast<const char*>(std::memchr(w, 'w', static_cast<size_t>(end - w)))); ++w) {
         if (w - begin < 3 || std::memcmp(w - 3, "<ro", 3) != 0)
             continue;
@@ -1213,7 +1230,8 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     };
     const auto work = [&] {
         QFile in(path);
-        std::string packed, raw;
+        std::string packed;
+        缓冲 raw;
         size_t i = 0;
         try {
             if (!in.open(QIODevice::ReadOnly))
