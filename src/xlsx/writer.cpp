@@ -125,6 +125,9 @@ struct 缓冲 {
     }
 };
 
+// A deflating thread's room: the piece it deflates, or the one it inflates to check it.
+thread_local 缓冲 件室;
+
 // What 核对 checks a piece of a part against: where its deflated bytes lie (from the
 // start of the part's data), its lengths and CRC, and for a sheet the rows it holds.
 struct 段 {
@@ -153,7 +156,7 @@ std::string 压缩块(const std::string& in, bool last)
     std::memset(&z, 0, sizeof z);
     if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 压缩内存级, Z_DEFAULT_STRATEGY) != Z_OK)
         throw 失败("deflateInit2 failed");
-    thread_local 缓冲 room;
+    缓冲& room = 件室;
     const size_t bound = deflateBound(&z, static_cast<uLong>(in.size())) + 16;
     char* const out = room.至少(bound);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
@@ -199,9 +202,9 @@ struct 早查件 {
 
 void 做查(早查件& job, const QString& path)
 {
+    缓冲& raw = 件室;
     try {
         if (job.在内存) {
-            thread_local 缓冲 raw;
             job.压缩crc = 校验和32(0, job.数据.data(), job.数据.size());
             job.错 = 查段(job.数据, job.片, raw);
             std::string().swap(job.数据);
@@ -209,7 +212,6 @@ void 做查(早查件& job, const QString& path)
         }
         QFile in(path);
         std::string packed(static_cast<size_t>(job.片.压缩长), '\0');
-        thread_local 缓冲 raw;
         if (!in.open(QIODevice::ReadOnly))
             job.错 = QStringLiteral("打不开：%1").arg(in.errorString());
         else if (!in.seek(static_cast<qint64>(job.文件起))
