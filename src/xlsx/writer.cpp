@@ -225,8 +225,8 @@ void 做查(早查件& job, const QString& path)
 }
 
 // The workbook's deflating threads, shared by its sheets: pieces are done in the order
-// they come, whichever sheet they belong to; the checks of pieces already in the file when
-// no piece waits to be deflated.
+// they come, whichever sheet they belong to; the checks of pieces made while the workbook
+// is written (簿写者::写时核对) when no piece waits to be deflated.
 class 压缩池 {
 public:
     explicit 压缩池(unsigned threads)
@@ -277,7 +277,7 @@ public:
         const std::lock_guard lock(锁_);
         return b.完;
     }
-    // A piece to read back from the file at path and check (only with threads).
+    // A piece to check (做查: from the file at path, or from memory); only with threads.
     void 交查(const std::shared_ptr<早查件>& job, const QString& path)
     {
         {
