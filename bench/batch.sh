@@ -1,7 +1,8 @@
 #!/bin/bash
 # Whole runs of tarvo-batch, input sheet to output sheet (its three sheets): sheets of 10,000
 # and 100,000 plots (or the counts given), written by libxlsxwriter with shared strings as a
-# spreadsheet program writes them, each run timed with its peak memory by /usr/bin/time -v; then the
+# spreadsheet program writes them, each run timed with its processor time (user and system,
+# all threads) and its peak memory by /usr/bin/time -v; then the
 # first count once more with --pdf, a card per plot (its row shows the PDF's size). The time
 # per plot of the computation alone is bench_batch's.
 #
@@ -33,13 +34,14 @@ run() {
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time-$n.txt")
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time-$n.txt")
   secs=$(python3 -c "import sys; p=sys.argv[1].split(':'); print('%.2f' % sum(float(x)*60**i for i,x in enumerate(reversed(p))))" "$wall")
+  cpu=$(sed -n 's/.*\(User\|System\) time (seconds): //p' "$work/time-$n.txt" | python3 -c "import sys; print('%.2f' % sum(float(x) for x in sys.stdin))")
   size=$(du -m "$work/out-$n.xlsx" | cut -f1)
   [ $# -eq 0 ] || size="$size+$(du -m "$work/cards-$n.pdf" | cut -f1)"
-  printf '%-14s %10s %10s %12s\n' "$label" "$secs" "$((peak / 1024))" "$size"
+  printf '%-14s %10s %10s %10s %12s\n' "$label" "$secs" "$cpu" "$((peak / 1024))" "$size"
 }
 
 echo "processors: $(nproc) of $(nproc --all); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-14s %10s %10s %12s\n' plots seconds peak_MB output_MB
+printf '%-14s %10s %10s %10s %12s\n' plots seconds cpu_s peak_MB output_MB
 for n in "${counts[@]}"; do
   sheet "$n" | "$writer" "$work/in-$n.xlsx" shared
   run "$n" "$n"

@@ -189,10 +189,12 @@ struct 建议表写者::内部 {
         throw 写出失败{e.说明()};
     }
     try {
-        // Deflating threads for half the processors the process may use (at most four),
-        // beside the plots' workers (batch/parallel.h): the deflating is a fifth of the
-        // work, but the rows wait for it.
-        d.簿.emplace(d.替换->设备(), std::clamp(可用处理器数() / 2, 1u, 4u));
+        // Deflating threads for the processors the process may use (at most eight), beside
+        // the plots' workers (batch/parallel.h): the deflating and the read-back of the
+        // first sheet's pieces, which goes on while the rows are written, are a third of
+        // the work, and the rows wait for the deflating; idle, the threads sleep.
+        d.簿.emplace(d.替换->设备(), std::clamp(可用处理器数(), 1u, 8u));
+        d.簿->写时核对(d.替换->临时路径());
         d.建议列名 = QStringList{sampleHeading} + 输出列名();
         d.报告列 = static_cast<int>(d.建议列名.size() - 1);
         d.建议列名 += keptHeadings;

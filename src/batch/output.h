@@ -72,7 +72,8 @@ public:
     void 封存();
     // Reads the closed workbook back and checks it against what was written (its headers
     // and directory byte for byte, every piece of every sheet inflated on its own, side by
-    // side, to its CRC, its rows counted and numbered in order: 簿写者::核对), and the
+    // side, to its CRC, its rows counted and numbered in order: 簿写者::核对, most of it done
+    // while the rows were written, 簿写者::写时核对), and the
     // program's reader finding each sheet with its row 1 (cancel, when set, stops it with
     // 写出取消); 写出失败 says which sheet did not read back and why.
     void 核对(const std::atomic<bool>* cancel = nullptr);

@@ -1,6 +1,7 @@
 #include "xlsx/package.h"
 
 #include "shell/failure.h"
+#include "xlsx/crc.h"
 #include "xlsx/reader.h"
 
 #include <QIODevice>
@@ -253,7 +254,7 @@ XML扫描::借 部件流::借()
     if (解压_ && b.已校)
         校验_ = crc32_combine(校验_, b.校, static_cast<z_off_t>(b.长));
     else if (解压_) // before the scanner, which may write into the room before the data, not into it
-        校验_ = crc32(校验_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(b.长));
+        校验_ = 校验和32(static_cast<std::uint32_t>(校验_), data, b.长);
     return {data, b.长, XML扫描::块前};
 }
 
@@ -279,7 +280,7 @@ void 部件流::解压循环()
             b.长 = 填块(b.存.get() + XML扫描::块前);
             b.已校 = 解压_ && b.长 > 0 && filled >= 环_.size() / 2;
             if (b.已校)
-                b.校 = crc32(0, reinterpret_cast<const Bytef*>(b.存.get() + XML扫描::块前), static_cast<uInt>(b.长));
+                b.校 = 校验和32(0, b.存.get() + XML扫描::块前, b.长);
         } catch (...) {
             {
                 const std::lock_guard lock(锁_);

@@ -2,6 +2,7 @@
 
 #include "shell/ordered_work.h"
 #include "xlsx/cell.h"
+#include "xlsx/crc.h"
 #include "xlsx/dates.h"
 
 #include <QFile>
@@ -33,6 +34,8 @@ namespace {
 
 constexpr qsizetype 冲出长 = 1 << 20;  // bytes gathered before they go to the device
 constexpr int 压缩级别 = 1;            // the fastest: the XML still shrinks to a tenth
+constexpr int 压缩内存级 = 7;          // a hash table of 16 K: as tight, and faster on rows of a few KB
+constexpr size_t 件长 = 1 << 20;       // XML deflated as one piece: fewer, larger pieces pack tighter
 constexpr std::uint64_t 四G = 0xFFFFFFFFull;
 
 const char* const 主空间 = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -57,7 +60,7 @@ public:
     explicit 压缩流(出口 sink) : 出_(std::move(sink))
     {
         std::memset(&z_, 0, sizeof z_);
-        if (deflateInit2(&z_, 压缩级别, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&z_, 压缩级别, Z_DEFLATED, -15, 压缩内存级, Z_DEFAULT_STRATEGY) != Z_OK)
             throw 失败("deflateInit2 failed");
         crc_ = crc32(0L, Z_NULL, 0);
     }
@@ -69,7 +72,7 @@ public:
     {
         if (size == 0)
             return;
-        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data), size);
+        crc_ = 校验和32(static_cast<std::uint32_t>(crc_), data, size);
         入_ += size;
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         z_.avail_in = static_cast<uInt>(size);
@@ -107,6 +110,24 @@ private:
     出口 出_;
 };
 
+// Room for a piece's bytes, kept by its thread from one piece to the next and never
+// cleared: a piece is a megabyte, inflated or deflated into it.
+struct 缓冲 {
+    std::unique_ptr<char[]> 存;
+    size_t 长 = 0;
+    char* 至少(size_t size)
+    {
+        if (size > 长) {
+            存.reset(new char[size]);
+            长 = size;
+        }
+        return 存.get();
+    }
+};
+
+// A deflating thread's room: the piece it deflates, or the one it inflates to check it.
+thread_local 缓冲 件室;
+
 // What 核对 checks a piece of a part against: where its deflated bytes lie (from the
 // start of the part's data), its lengths and CRC, and for a sheet the rows it holds.
 struct 段 {
@@ -120,7 +141,8 @@ struct 段 {
 // A piece of XML to be deflated on its own: raw deflate (a piece but the last ends on a
 // byte boundary, without the final block), with its CRC.
 struct 压缩件 {
-    std::string 入, 出;
+    std::string 入, 出; // 入 let go once deflated
+    size_t 原长 = 0;
     bool 末 = false;
     uLong crc = 0;
     int 首行 = 0, 行数 = 0;
@@ -132,34 +154,79 @@ std::string 压缩块(const std::string& in, bool last)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
-    if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 压缩内存级, Z_DEFAULT_STRATEGY) != Z_OK)
         throw 失败("deflateInit2 failed");
-    std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 16, '\0');
+    缓冲& room = 件室;
+    const size_t bound = deflateBound(&z, static_cast<uLong>(in.size())) + 16;
+    char* const out = room.至少(bound);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = static_cast<uInt>(bound);
     const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool ok = last ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0);
-    out.resize(out.size() - z.avail_out);
+    const size_t made = bound - z.avail_out;
     deflateEnd(&z);
     if (!ok)
         throw 失败("deflate failed");
-    return out;
+    return std::string(out, made);
 }
 
 void 做件(压缩件& b)
 {
     try {
-        b.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.入.data()), b.入.size());
+        b.crc = 校验和32(0, b.入.data(), b.入.size());
         b.出 = 压缩块(b.入, b.末);
+        b.原长 = b.入.size();
+        std::string().swap(b.入);
     } catch (...) {
         b.错 = std::current_exception();
     }
 }
 
+std::optional<QString> 查段(const std::string& packed, const 段& piece, 缓冲& raw);
+
+// The check of a piece while the rest is still being written (簿写者::写时核对): of the
+// first sheet read back from the file, where its data begins there; of a later sheet its
+// deflated bytes in memory, whose CRC the check at the end compares with the file's bytes.
+struct 早查件 {
+    段 片;
+    std::uint64_t 文件起 = 0;
+    bool 在内存 = false;
+    std::string 数据;   // 在内存: the deflated bytes, let go once checked
+    uLong 压缩crc = 0; // 在内存: their CRC
+    std::optional<QString> 错;
+    std::exception_ptr 异常;
+    bool 完 = false; // under the pool's lock
+};
+
+void 做查(早查件& job, const QString& path)
+{
+    缓冲& raw = 件室;
+    try {
+        if (job.在内存) {
+            job.压缩crc = 校验和32(0, job.数据.data(), job.数据.size());
+            job.错 = 查段(job.数据, job.片, raw);
+            std::string().swap(job.数据);
+            return;
+        }
+        QFile in(path);
+        std::string packed(static_cast<size_t>(job.片.压缩长), '\0');
+        if (!in.open(QIODevice::ReadOnly))
+            job.错 = QStringLiteral("打不开：%1").arg(in.errorString());
+        else if (!in.seek(static_cast<qint64>(job.文件起))
+                 || in.read(packed.data(), static_cast<qint64>(packed.size())) != static_cast<qint64>(packed.size()))
+            job.错 = QStringLiteral("读不出：%1").arg(in.errorString());
+        else
+            job.错 = 查段(packed, job.片, raw);
+    } catch (...) {
+        job.异常 = std::current_exception();
+    }
+}
+
 // The workbook's deflating threads, shared by its sheets: pieces are done in the order
-// they come, whichever sheet they belong to.
+// they come, whichever sheet they belong to; the checks of pieces made while the workbook
+// is written (簿写者::写时核对) when no piece waits to be deflated.
 class 压缩池 {
 public:
     explicit 压缩池(unsigned threads)
@@ -210,24 +277,50 @@ public:
         const std::lock_guard lock(锁_);
         return b.完;
     }
+    // A piece to check (做查: from the file at path, or from memory); only with threads.
+    void 交查(const std::shared_ptr<早查件>& job, const QString& path)
+    {
+        {
+            const std::lock_guard lock(锁_);
+            查路径_ = path;
+            查_.push_back(job);
+        }
+        有活_.notify_one();
+    }
+    void 等(const 早查件& job)
+    {
+        std::unique_lock lock(锁_);
+        有果_.wait(lock, [&] { return job.完; });
+    }
 
 private:
     void 工人循环()
     {
         for (;;) {
             std::shared_ptr<压缩件> b;
+            std::shared_ptr<早查件> check;
+            QString path;
             {
                 std::unique_lock lock(锁_);
-                有活_.wait(lock, [this] { return 停_ || !待_.empty(); });
+                有活_.wait(lock, [this] { return 停_ || !待_.empty() || !查_.empty(); });
                 if (停_)
                     return;
-                b = std::move(待_.front());
-                待_.pop_front();
+                if (!待_.empty()) {
+                    b = std::move(待_.front());
+                    待_.pop_front();
+                } else {
+                    check = std::move(查_.front());
+                    查_.pop_front();
+                    path = 查路径_;
+                }
             }
-            做件(*b);
+            if (b)
+                做件(*b);
+            else
+                做查(*check, path);
             {
                 const std::lock_guard lock(锁_);
-                b->完 = true;
+                (b ? b->完 : check->完) = true;
             }
             有果_.notify_all();
         }
@@ -236,6 +329,8 @@ private:
     std::mutex 锁_;
     std::condition_variable 有活_, 有果_;
     std::deque<std::shared_ptr<压缩件>> 待_;
+    std::deque<std::shared_ptr<早查件>> 查_;
+    QString 查路径_;
     bool 停_ = false;
     std::vector<std::thread> 工人_; // last: started once the rest is there
 };
@@ -247,7 +342,11 @@ private:
 class 并行压缩 {
 public:
     using 出口 = 压缩流::出口;
-    并行压缩(压缩池& pool, 出口 sink) : 池_(pool), 出_(std::move(sink)) {}
+    // sent, when set, is told of each piece once it has gone to the sink.
+    并行压缩(压缩池& pool, 出口 sink, std::function<void(const 段&)> sent = {})
+        : 池_(pool), 出_(std::move(sink)), 已出_(std::move(sent))
+    {
+    }
     并行压缩(const 并行压缩&) = delete;
     并行压缩& operator=(const 并行压缩&) = delete;
 
@@ -299,16 +398,19 @@ private:
             序_.pop_front();
             if (done->错)
                 std::rethrow_exception(done->错);
-            crc_ = 入_ == 0 ? done->crc : crc32_combine(crc_, done->crc, static_cast<z_off_t>(done->入.size()));
-            段_.push_back({出长_, done->出.size(), done->入.size(), done->crc, done->首行, done->行数, done->末});
-            入_ += done->入.size();
+            crc_ = 入_ == 0 ? done->crc : crc32_combine(crc_, done->crc, static_cast<z_off_t>(done->原长));
+            段_.push_back({出长_, done->出.size(), done->原长, done->crc, done->首行, done->行数, done->末});
+            入_ += done->原长;
             出长_ += done->出.size();
             出_(done->出.data(), done->出.size());
+            if (已出_)
+                已出_(段_.back());
         }
     }
 
     压缩池& 池_;
     出口 出_;
+    std::function<void(const 段&)> 已出_;
     std::shared_ptr<压缩件> 待_;
     std::deque<std::shared_ptr<压缩件>> 序_;
     uLong crc_ = 0;
@@ -427,21 +529,22 @@ void 加列名(std::string& out, int column)
 
 // The check of one piece: inflated from its bytes in the file on its own to its length
 // and CRC, and for a sheet the numbers of the rows it holds.
-std::optional<QString> 查段(const std::string& packed, const 段& piece, std::string& raw)
+std::optional<QString> 查段(const std::string& packed, const 段& piece, 缓冲& room)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (inflateInit2(&z, -15) != Z_OK)
         throw std::bad_alloc();
-    raw.resize(static_cast<size_t>(piece.原长) + 1);
+    const size_t room_size = static_cast<size_t>(piece.原长) + 1;
+    char* const raw = room.至少(room_size);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     z.avail_in = static_cast<uInt>(packed.size());
-    z.next_out = reinterpret_cast<Bytef*>(raw.data());
-    z.avail_out = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(raw);
+    z.avail_out = static_cast<uInt>(room_size);
     int r = Z_OK;
     while (r == Z_OK && z.avail_in > 0 && z.avail_out > 0)
         r = inflate(&z, Z_SYNC_FLUSH);
-    const size_t made = raw.size() - z.avail_out;
+    const size_t made = room_size - z.avail_out;
     // A piece but the last ends where the next block begins, on a byte boundary (its
     // bits all used, the stream not ended): the next piece, which refers to nothing before
     // it, then reads on in one stream as on its own.
@@ -452,13 +555,12 @@ std::optional<QString> 查段(const std::string& packed, const 段& piece, std::
     const bool whole = piece.末 ? r == Z_STREAM_END : (r == Z_OK || r == Z_BUF_ERROR) && at == 128;
     if (!whole || z.avail_in != 0 || made != piece.原长)
         return QStringLiteral("解压后与写出的不同");
-    raw.resize(made);
-    if (crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(raw.data()), raw.size()) != piece.crc)
+    if (校验和32(0, raw, made) != piece.crc)
         return QStringLiteral("校验和与写出的不同");
     // The rows: each "<row" begins one (text holds no "<"), 'w' rare outside them.
     int expected = piece.首行, seen = 0;
-    const char* const begin = raw.data();
-    const char* const end = begin + raw.size();
+    const char* const begin = raw;
+    const char* const end = begin + made;
     for (const char* w = begin; (w = static_cast<const char*>(std::memchr(w, 'w', static_cast<size_t>(end - w)))); ++w) {
         if (w - begin < 3 || std::memcmp(w - 3, "<ro", 3) != 0)
             continue;
@@ -489,10 +591,12 @@ struct 簿写者::内部 {
         std::uint32_t crc = 0;
         std::uint64_t 压缩长 = 0, 原长 = 0, 偏移 = 0;
         bool 有描述符 = false;
-        // For 核对: the pieces of its data, and for a sheet its name and rows.
+        // For 核对: the pieces of its data, and for a sheet its name and rows; the checks of
+        // its first pieces made while it was written (写时核对).
         std::vector<段> 段们;
         std::optional<QString> 表名;
         int 行数 = 0;
+        std::vector<std::shared_ptr<早查件>> 早查;
     };
     std::vector<条目> 条目们;
     // For 核对: the bytes written outside the parts' data (headers, descriptors, the
@@ -502,7 +606,10 @@ struct 簿写者::内部 {
     std::vector<QString> 表名;
     std::vector<size_t> 次序; // the sheets (by the order they were added) in the workbook's order
     bool 完 = false;
-    压缩池 池; // last: its threads stop before the rest goes
+    // 写时核对: the file the package goes to, and the first sheet's pieces not yet wholly in it.
+    std::optional<QString> 查路径;
+    std::deque<段> 待查;
+    mutable 压缩池 池; // last: its threads stop before the rest goes
 
     内部(QIODevice& out, unsigned threads) : 设备(out), 池(threads) {}
 
@@ -526,6 +633,16 @@ struct 簿写者::内部 {
         if (设备.write(缓) != 缓.size())
             throw 写出错误(设备.errorString());
         缓.clear();
+        // The first sheet's pieces now wholly in the file go to be checked, while rows are
+        // written; those that reach the file as the workbook is finished are 核对's.
+        while (!完 && !待查.empty() && 数据起(条目们.front()) + 待查.front().起 + 待查.front().压缩长 <= 位置) {
+            auto job = std::make_shared<早查件>();
+            job->片 = 待查.front();
+            job->文件起 = 数据起(条目们.front()) + job->片.起;
+            待查.pop_front();
+            池.交查(job, *查路径);
+            条目们.front().早查.push_back(std::move(job));
+        }
     }
 
     void 局部头(const 条目& e)
@@ -567,7 +684,7 @@ struct 簿写者::内部 {
     void 已压缩条目(const QByteArray& name, const QByteArray& packed, std::uint32_t crc, std::uint64_t size,
                     std::vector<段> pieces, std::optional<QString> sheet = std::nullopt, int rows = 0)
     {
-        条目 e{name, crc, static_cast<std::uint64_t>(packed.size()), size, 位置, false, std::move(pieces), std::move(sheet), rows};
+        条目 e{name, crc, static_cast<std::uint64_t>(packed.size()), size, 位置, false, std::move(pieces), std::move(sheet), rows, {}};
         查大小(e);
         if (位置 > 四G)
             throw 失败("package beyond 4 GiB");
@@ -624,6 +741,7 @@ struct 表写者::内部 {
     QByteArray 名;     // the entry's name
     QByteArray 压缩;   // a later sheet's deflated bytes
     std::unique_ptr<并行压缩> 流; // the first sheet's straight into the package, a later one's into memory
+    std::vector<std::shared_ptr<早查件>> 早查; // a later sheet's pieces checked in memory
     std::string 行缓;   // XML not yet deflated
     int 缓首行 = 0, 缓行数 = 0; // the rows in it
     size_t 条目号 = 0;
@@ -650,7 +768,7 @@ struct 表写者::内部 {
         if (rows > 0 && 缓行数 == 0)
             缓首行 = firstRow;
         缓行数 += rows;
-        if (行缓.size() >= 256 * 1024)
+        if (行缓.size() >= 件长)
             推();
     }
     void 推()
@@ -659,7 +777,7 @@ struct 表写者::内部 {
             return;
         流->写(std::move(行缓), 缓首行, 缓行数);
         行缓 = std::string();
-        行缓.reserve(300 * 1024);
+        行缓.reserve(件长 + 件长 / 8);
         缓首行 = 缓行数 = 0;
     }
     void 结束()
@@ -897,6 +1015,12 @@ void 表写者::加行(行文本&& row)
 
 簿写者::~簿写者() = default;
 
+void 簿写者::写时核对(const QString& path)
+{
+    if (d_->池.线程数() > 0 && d_->条目们.empty())
+        d_->查路径 = path;
+}
+
 表写者& 簿写者::加表(const QString& name, std::optional<size_t> before)
 {
     内部& d = *d_;
@@ -907,14 +1031,29 @@ void 表写者::加行(行文本&& row)
     sheet->名 = "xl/worksheets/sheet" + QByteArray::number(static_cast<qulonglong>(d.表们.size()) + 1) + ".xml";
     表写者::内部* raw = sheet.get();
     if (raw->直写) {
-        内部::条目 e{raw->名, 0, 0, 0, d.位置, true, {}, name, 0};
+        内部::条目 e{raw->名, 0, 0, 0, d.位置, true, {}, name, 0, {}};
         d.局部头(e);
         raw->条目号 = d.条目们.size();
         d.条目们.push_back(std::move(e));
-        raw->流 = std::make_unique<并行压缩>(d.池, [&d](const char* data, size_t size) { d.写(data, size); });
+        raw->流 = std::make_unique<并行压缩>(
+            d.池, [&d](const char* data, size_t size) { d.写(data, size); },
+            [&d](const 段& piece) {
+                if (d.查路径)
+                    d.待查.push_back(piece);
+            });
     } else {
         raw->流 = std::make_unique<并行压缩>(
-            d.池, [raw](const char* data, size_t size) { raw->压缩.append(data, static_cast<qsizetype>(size)); });
+            d.池, [raw](const char* data, size_t size) { raw->压缩.append(data, static_cast<qsizetype>(size)); },
+            [&d, raw](const 段& piece) {
+                if (!d.查路径)
+                    return;
+                auto job = std::make_shared<早查件>();
+                job->片 = piece;
+                job->在内存 = true;
+                job->数据.assign(raw->压缩.constData() + piece.起, static_cast<size_t>(piece.压缩长));
+                d.池.交查(job, *d.查路径);
+                raw->早查.push_back(std::move(job));
+            });
     }
     d.表们.push_back(std::make_unique<表写者>(std::move(sheet)));
     d.表名.push_back(name);
@@ -954,6 +1093,7 @@ void 簿写者::完成()
             d.写元(descriptor);
         } else {
             d.已压缩条目(s.名, s.压缩, s.crc(), s.原长(), s.流->段们(), d.表名[i], sheet.行数());
+            d.条目们.back().早查 = std::move(s.早查);
             s.压缩 = {};
         }
         s.流.reset();
@@ -1023,7 +1163,9 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     struct 件 {
         const 内部::条目* 条;
         const 段* 片;
+        const 早查件* 早 = nullptr; // checked while the workbook was written
     };
+    const bool early = d.查路径 == path;
     std::vector<件> pieces;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
     for (const auto& [at, bytes] : d.元)
@@ -1041,7 +1183,8 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
                     throw 失败("rows out of order in " + e.名.toStdString());
                 next += p.行数;
             }
-            pieces.push_back({&e, &p});
+            const size_t k = static_cast<size_t>(&p - e.段们.data());
+            pieces.push_back({&e, &p, early && k < e.早查.size() ? e.早查[k].get() : nullptr});
         }
         if (at != e.压缩长)
             throw 失败("pieces do not make up " + e.名.toStdString());
@@ -1070,7 +1213,9 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     file.close();
 
     // The pieces side by side, each thread with its file of its own; of several faults the
-    // first in the file is told.
+    // first in the file is told. A piece checked while the workbook was written (写时核对)
+    // is taken as found then: of the first sheet, read back from the file; of a later one,
+    // from memory, and its bytes in the file now compared with those by their CRC.
     std::atomic<size_t> next{0};
     std::mutex lock;
     size_t firstBad = pieces.size();
@@ -1087,7 +1232,8 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
     };
     const auto work = [&] {
         QFile in(path);
-        std::string packed, raw;
+        std::string packed;
+        缓冲 raw;
         size_t i = 0;
         try {
             if (!in.open(QIODevice::ReadOnly))
@@ -1107,12 +1253,28 @@ bool 簿写者::核对(const QString& path, unsigned threads, const std::atomic<
                     return;
                 }
                 const 段& p = *pieces[i].片;
+                const 早查件* job = pieces[i].早;
+                if (job) {
+                    d.池.等(*job);
+                    if (job->片.起 != p.起 || job->片.压缩长 != p.压缩长)
+                        throw 失败("pieces checked early do not match");
+                    if (job->异常)
+                        return found(i, {}, job->异常);
+                    if (job->错)
+                        return found(i, *job->错, nullptr);
+                    if (!job->在内存)
+                        continue;
+                }
                 packed.resize(static_cast<size_t>(p.压缩长));
                 if (!in.seek(static_cast<qint64>(内部::数据起(*pieces[i].条) + p.起))
                     || in.read(packed.data(), static_cast<qint64>(packed.size())) != static_cast<qint64>(packed.size()))
                     return found(i, QStringLiteral("读不出：%1").arg(in.errorString()), nullptr);
-                if (const std::optional<QString> bad = 查段(packed, p, raw))
+                if (job) {
+                    if (校验和32(0, packed.data(), packed.size()) != job->压缩crc)
+                        return found(i, QStringLiteral("与写出的不同"), nullptr);
+                } else if (const std::optional<QString> bad = 查段(packed, p, raw)) {
                     return found(i, *bad, nullptr);
+                }
             }
         } catch (...) {
             found(i, {}, std::current_exception());

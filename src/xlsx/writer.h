@@ -13,7 +13,7 @@
 // follow the row's previous cell, as the format allows: most of a row's markup otherwise,
 // and the part of it that compresses worst.
 //
-// A sheet's XML is deflated in pieces of about 256 KB, each on its own (on the workbook's
+// A sheet's XML is deflated in pieces of about 1 MB, each on its own (on the workbook's
 // threads, in order), which together make the part's one deflate stream; each piece ends
 // with a whole row. The writer keeps, of every piece, where it lies in the file, its CRC,
 // its length and the rows it holds, so that 核对 can check the finished file piece by piece,
@@ -151,6 +151,13 @@ public:
     表写者& 加表(const QString& name, std::optional<size_t> before = std::nullopt);
     // Ends every sheet and writes the rest of the package. Nothing can be written after.
     void 完成();
+    // Before the first sheet: out writes the file at path, and the pieces are checked as
+    // 核对 checks them, on the workbook's threads while the rows go on: the first sheet's
+    // that are wholly in the file before 完成 read back from it, the later sheets' from
+    // memory as they are deflated (核对 then compares their bytes in the file with those by
+    // CRC). 核对 of that path waits for those checks and does the rest. Without threads it
+    // does nothing.
+    void 写时核对(const QString& path);
     // After 完成: reads the file that out wrote, at path, back on threads threads, and checks
     // that it holds what was written: its length; the zip's headers, descriptors and
     // directory byte for byte; every piece of every part inflated from the file on its own

@@ -6,6 +6,7 @@
 #include "shell/failure.h"
 #include "support/files.h"
 #include "support/test_main.h"
+#include "xlsx/crc.h"
 #include "xlsx/reader.h"
 #include "xlsx/writer.h"
 #include "xlsx_fixtures.h"
@@ -20,6 +21,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <random>
+
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +59,27 @@ protected:
 
 private:
     qint64 余_;
+};
+
+// A file whose disk (or the path to it) changes one byte on its way: the byte at offset at
+// of the file holds another value than was written.
+class 坏一字节 final : public QFile {
+public:
+    坏一字节(const QString& path, qint64 at) : QFile(path), 坏_(at) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 from = pos();
+        if (坏_ < from || 坏_ >= from + size)
+            return QFile::writeData(data, size);
+        QByteArray changed(data, size);
+        changed[坏_ - from] = static_cast<char>(changed[坏_ - from] ^ 0x55);
+        return QFile::writeData(changed.constData(), size);
+    }
+
+private:
+    qint64 坏_;
 };
 
 } // namespace
@@ -297,7 +322,7 @@ private Q_SLOTS:
         表写者& first = book.加表(u"第一"_s);
         表写者& second = book.加表(u"第二"_s);
         // Several pieces of each sheet.
-        for (int r = 1; r <= 12000; ++r) {
+        for (int r = 1; r <= 40000; ++r) {
             first.开始行();
             first.文本(u"第%1行，一段不太容易压缩的文字 %2"_s.arg(r).arg(std::sin(r), 0, 'f', 12));
             first.数(r);
@@ -334,6 +359,100 @@ private Q_SLOTS:
             QCOMPARE(e.表名, sheet);
             if (!sheet.isEmpty())
                 QVERIFY2(e.原因.startsWith(u"第 "_s) && e.原因.contains(u"行"_s), qPrintable(e.原因));
+        }
+    }
+
+    // The check of the first sheet while the rest is written (写时核对), on the file that
+    // was written to: a byte that the file holds changed from what was written is found in
+    // either sheet, the first one's checked while it was written, the second's at the end,
+    // and told of with its sheet and rows; the file as written passes.
+    void checkWhileWriting_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("完好") << u"none"_s << QString();
+        QTest::newRow("第一张表的数据") << u"first"_s << u"第一"_s;
+        QTest::newRow("第一张表的末段") << u"firstEnd"_s << u"第一"_s;
+        QTest::newRow("第二张表的数据") << u"second"_s << u"第二"_s;
+        QTest::newRow("目录") << u"directory"_s << QString();
+    }
+    void checkWhileWriting()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, sheet);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"book.xlsx"_s);
+        const auto write = [&](QIODevice& device, bool check) {
+            簿写者 book(device, 3);
+            if (check)
+                book.写时核对(path);
+            表写者& first = book.加表(u"第一"_s);
+            表写者& second = book.加表(u"第二"_s);
+            for (int r = 1; r <= 30000; ++r) {
+                first.开始行();
+                first.文本(u"第%1行，一段不太容易压缩的文字 %2"_s.arg(r).arg(std::sin(r), 0, 'f', 12));
+                first.结束行();
+                second.开始行();
+                second.数(std::cos(r));
+                second.结束行();
+            }
+            book.完成();
+            return check ? book.核对(path, 2) : true;
+        };
+        // Where the parts' data lie: the same bytes written to memory.
+        QBuffer plain;
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        write(plain, false);
+        const QByteArray bytes = plain.data();
+        const auto dataOf = [&](const char* part) {
+            return bytes.indexOf(part) + static_cast<qsizetype>(std::strlen(part));
+        };
+        const qint64 at = damage == u"first"_s       ? dataOf("xl/worksheets/sheet1.xml") + 20000
+                          : damage == u"firstEnd"_s  ? bytes.indexOf("PK\x07\x08") - 10
+                          : damage == u"second"_s    ? dataOf("xl/worksheets/sheet2.xml") + 3000
+                          : damage == u"directory"_s ? bytes.lastIndexOf("xl/worksheets/sheet2.xml") - 4
+                                                     : bytes.size();
+        QVERIFY(at > 0);
+        坏一字节 file(path, at);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        try {
+            QVERIFY(write(file, true));
+            QCOMPARE(damage, u"none"_s);
+        } catch (const 核对不符& e) {
+            QVERIFY2(damage != u"none"_s, qPrintable(e.原因));
+            QCOMPARE(e.表名, sheet);
+            if (!sheet.isEmpty())
+                QVERIFY2(e.原因.startsWith(u"第 "_s) && e.原因.contains(u"行"_s), qPrintable(e.原因));
+        }
+        file.close();
+        if (damage == u"none"_s)
+            QCOMPARE(读文件(path), bytes);
+    }
+
+    // The writer's CRC-32 is zlib's: of every length (the folded part, a multiple of 16
+    // from 64 bytes on, and the bytes after it), from every alignment, continued from a
+    // CRC taken before, of bytes that are all ones or all zeros.
+    void crcAsZlib()
+    {
+        std::mt19937 random(26);
+        std::string bytes(3 * 1024 * 1024 + 7, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        const auto zlib = [](std::uint32_t crc, const char* data, size_t size) {
+            return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(data), size));
+        };
+        for (size_t size = 0; size <= 1100; ++size)
+            for (size_t at = 0; at < 4; ++at) {
+                const auto before = static_cast<std::uint32_t>(random());
+                QCOMPARE(校验和32(before, bytes.data() + at, size), zlib(before, bytes.data() + at, size));
+            }
+        QCOMPARE(校验和32(0, bytes.data(), bytes.size()), zlib(0, bytes.data(), bytes.size()));
+        QCOMPARE(校验和32(校验和32(0, bytes.data(), 100000), bytes.data() + 100000, bytes.size() - 100000),
+                 zlib(0, bytes.data(), bytes.size()));
+        for (const char fill : {'\0', '\xFF'}) {
+            const std::string same(4096 + 5, fill);
+            QCOMPARE(校验和32(0, same.data(), same.size()), zlib(0, same.data(), same.size()));
         }
     }
 
