@@ -110,8 +110,9 @@ private:
     出口 出_;
 };
 
-// Room for a piece's bytes, kept by its thread from one piece to the next and never
-// cleared: a piece is a megabyte, inflated or deflated into it.
+// Room for a piece's bytes, kept by a deflating thread in its loop (not as a thread_local,
+// whose destructor at the thread's end crashes now and then in MinGW's runtime) from one
+// piece to the next and never cleared: a piece is a megabyte, inflated or deflated into it.
 struct 缓冲 {
     std::unique_ptr<char[]> 存;
     size_t 长 = 0;
@@ -124,9 +125,6 @@ struct 缓冲 {
         return 存.get();
     }
 };
-
-// A deflating thread's room: the piece it deflates, or the one it inflates to check it.
-thread_local 缓冲 件室;
 
 // What 核对 checks a piece of a part against: where its deflated bytes lie (from the
 // start of the part's data), its lengths and CRC, and for a sheet the rows it holds.
@@ -150,13 +148,12 @@ struct 压缩件 {
     std::exception_ptr 错;
 };
 
-std::string 压缩块(const std::string& in, bool last)
+std::string 压缩块(const std::string& in, bool last, 缓冲& room)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (deflateInit2(&z, 压缩级别, Z_DEFLATED, -15, 压缩内存级, Z_DEFAULT_STRATEGY) != Z_OK)
         throw 失败("deflateInit2 failed");
-    缓冲& room = 件室;
     const size_t bound = deflateBound(&z, static_cast<uLong>(in.size())) + 16;
     char* const out = room.至少(bound);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
@@ -172,11 +169,12 @@ std::string 压缩块(const std::string& in, bool last)
     return std::string(out, made);
 }
 
-void 做件(压缩件& b)
+// room: the deflating thread's, for the piece it deflates.
+void 做件(压缩件& b, 缓冲& room)
 {
     try {
         b.crc = 校验和32(0, b.入.data(), b.入.size());
-        b.出 = 压缩块(b.入, b.末);
+        b.出 = 压缩块(b.入, b.末, room);
         b.原长 = b.入.size();
         std::string().swap(b.入);
     } catch (...) {
@@ -200,9 +198,9 @@ struct 早查件 {
     bool 完 = false; // under the pool's lock
 };
 
-void 做查(早查件& job, const QString& path)
+// raw: the deflating thread's room, for the piece it inflates to check it.
+void 做查(早查件& job, const QString& path, 缓冲& raw)
 {
-    缓冲& raw = 件室;
     try {
         if (job.在内存) {
             job.压缩crc = 校验和32(0, job.数据.data(), job.数据.size());
@@ -257,7 +255,7 @@ public:
     void 交(const std::shared_ptr<压缩件>& b)
     {
         if (工人_.empty()) {
-            做件(*b);
+            做件(*b, 室_);
             b->完 = true;
             return;
         }
@@ -296,6 +294,7 @@ public:
 private:
     void 工人循环()
     {
+        缓冲 room;
         for (;;) {
             std::shared_ptr<压缩件> b;
             std::shared_ptr<早查件> check;
@@ -315,9 +314,9 @@ private:
                 }
             }
             if (b)
-                做件(*b);
+                做件(*b, room);
             else
-                做查(*check, path);
+                做查(*check, path, room);
             {
                 const std::lock_guard lock(锁_);
                 (b ? b->完 : check->完) = true;
@@ -332,6 +331,7 @@ private:
     std::deque<std::shared_ptr<早查件>> 查_;
     QString 查路径_;
     bool 停_ = false;
+    缓冲 室_; // the caller's, where no thread could be started
     std::vector<std::thread> 工人_; // last: started once the rest is there
 };
 
