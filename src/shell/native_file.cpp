@@ -260,8 +260,19 @@ protected:
     qint64 writeData(const char* data, qint64 size) override
     {
         const QString why = 写出(h_, data, size);
-        if (why.isEmpty())
+        if (why.isEmpty()) {
+#ifdef __linux__
+            // A large file goes to the disk while it is written, not all in the sync at its end:
+            // every few megabytes the write-out of what is written so far is started (without
+            // waiting for it). The sync before the rename still makes the whole file durable.
+            未写回_ += size;
+            if (未写回_ >= 回写间隔) {
+                (void)::sync_file_range(h_, 0, 0, SYNC_FILE_RANGE_WRITE);
+                未写回_ = 0;
+            }
+#endif
             return size;
+        }
         if (错误.isEmpty())
             错误 = why;
         setErrorString(why);
@@ -270,6 +281,10 @@ protected:
 
 private:
     句柄 h_;
+#ifdef __linux__
+    static constexpr qint64 回写间隔 = qint64(4) << 20;
+    qint64 未写回_ = 0;
+#endif
 };
 
 } // namespace
