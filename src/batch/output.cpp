@@ -2,6 +2,7 @@
 
 #include "batch/parallel.h"
 #include "fertiliser/catalogue.h"
+#include "fertiliser/recommendation.h"
 #include "form/numbers.h"
 #include "shell/native_file.h"
 #include "shell/system_error.h"
@@ -229,7 +230,9 @@ void 输入格(行文本& out, int column, const 格& c)
     输入格(out, 0, plot.样品);
     for (size_t c = 0; c < plot.字段.size(); ++c)
         out.文本(static_cast<int>(c + 1), 截(plot.字段[c]));
-    out.文本(报告列号, 截(plot.报告), 格式::换行);
+    // Every report ends with the fertilising technique: its bytes made once.
+    static const 已转义尾 technique(施肥技术文本());
+    out.文本(报告列号, 截(plot.报告), 格式::换行, technique);
     for (size_t k = 0; k < plot.保留.size(); ++k)
         输入格(out, 报告列号 + 1 + static_cast<int>(k), plot.保留[k]);
     return out;

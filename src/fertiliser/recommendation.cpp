@@ -460,16 +460,21 @@ std::array<double, 4> 养分需要量(上下文& context)
     return 需;
 }
 
-QString 施肥技术(上下文& context)
+QStringView 施肥技术文本()
 {
-    context.备份();
     static const QString text = [] {
         QString t = u"\n"_s;
         for (const QStringView line : 施肥方法)
             t += line.toString() + u'\n';
         return t + QString(8, u' ');
     }();
-    return 原文(text);
+    return text;
+}
+
+QString 施肥技术(上下文& context)
+{
+    context.备份();
+    return 原文(施肥技术文本());
 }
 
 namespace {

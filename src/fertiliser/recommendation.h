@@ -22,6 +22,8 @@ std::array<double, 4> 养分需要量(上下文& context);
 
 // Saves the form and gives the fertilising-technique text, which never changes.
 QString 施肥技术(上下文& context);
+// That text, the end of every report (it starts with a line break).
+QStringView 施肥技术文本();
 
 // What a run recommends, as the computation's own numbers (never read back from the report's
 // text): the products with a per-hectare figure, and the balance of each major nutrient.

@@ -432,13 +432,16 @@ constexpr std::array<bool, 128> 原样 = [] {
     return out;
 }();
 
+// The characters of text before stop (all by default) escaped: those after stop are still
+// looked at where an escape depends on what follows ("_" before "x", a surrogate pair).
 template <class 串>
-void 加转义(串& out, QStringView text)
+void 加转义(串& out, QStringView text, qsizetype stop = -1)
 {
     // Encoded straight from UTF-16 as QString::toUtf8 encodes (a lone surrogate as "?"),
     // through a buffer with room for the longest escape.
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
+    const char16_t* const upTo = stop < 0 ? end : p + stop;
     const auto hex = [](char16_t c) { return c < 0x80 && std::isxdigit(static_cast<unsigned char>(c)); };
     char buf[1024];
     char* o = buf;
@@ -447,7 +450,7 @@ void 加转义(串& out, QStringView text)
         std::memcpy(o, bytes.data(), bytes.size());
         o += bytes.size();
     };
-    while (p < end) {
+    while (p < upTo) {
         if (o >= full) {
             out.append(buf, static_cast<typename 串::size_type>(o - buf));
             o = buf;
@@ -843,15 +846,38 @@ void 行文本::格头(int column, 格式 format)
         x_ += '"';
     }
 }
+已转义尾::已转义尾(QStringView text) : 文(text) { 加转义(字节, text); }
+
 void 行文本::文本(int column, QStringView text, 格式 format)
 {
     if (text.isEmpty())
         return;
     格头(column, format);
-    const bool preserve = text.front().isSpace() || text.back().isSpace() || text.contains(u'\n');
-    x_.append(preserve ? std::string_view(" t=\"inlineStr\"><is><t xml:space=\"preserve\">") : std::string_view(" t=\"inlineStr\"><is><t>"));
+    文本头(text);
     加转义(x_, text);
     x_.append(std::string_view("</t></is></c>"));
+}
+
+void 行文本::文本(int column, QStringView text, 格式 format, const 已转义尾& tail)
+{
+    // The tail is escaped as it would be here unless its first character pairs with the one
+    // before it (a low surrogate): what it escapes depends only on it and what follows.
+    const qsizetype head = text.size() - tail.文.size();
+    if (tail.文.isEmpty() || head < 0 || tail.文.front().isLowSurrogate() || !text.endsWith(tail.文)) {
+        文本(column, text, format);
+        return;
+    }
+    格头(column, format);
+    文本头(text);
+    加转义(x_, text, head);
+    x_.append(tail.字节);
+    x_.append(std::string_view("</t></is></c>"));
+}
+
+void 行文本::文本头(QStringView text)
+{
+    const bool preserve = text.front().isSpace() || text.back().isSpace() || text.contains(u'\n');
+    x_.append(preserve ? std::string_view(" t=\"inlineStr\"><is><t xml:space=\"preserve\">") : std::string_view(" t=\"inlineStr\"><is><t>"));
 }
 
 void 行文本::数(int column, double x, 格式 format)

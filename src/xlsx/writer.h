@@ -66,10 +66,21 @@ struct 核对不符 : 失败 {
 // number that is not finite, leaves its cell empty. Row 0: the row takes its number when it
 // is added, so that it can be made before its place is known (the sheet it goes to, the
 // rows before it).
+// A text that ends many cells, escaped once: 行文本::文本 copies its bytes where a cell's
+// text ends with it. The text must outlast it.
+struct 已转义尾 {
+    explicit 已转义尾(QStringView text);
+    QStringView 文;
+    std::string 字节;
+};
+
 class 行文本 {
 public:
     explicit 行文本(int row, std::optional<double> heightPoints = std::nullopt);
     void 文本(int column, QStringView text, 格式 format = 格式::常规);
+    // The same bytes as 文本(column, text, format), the end of text that is tail's taken as
+    // tail escaped it.
+    void 文本(int column, QStringView text, 格式 format, const 已转义尾& tail);
     void 数(int column, double x, 格式 format = 格式::常规);
     // A cell as the reader gave it, of its own kind: texts (formulas as their text) as
     // texts, numbers as numbers (an integer's digits as they stand), truth values, error
@@ -83,6 +94,7 @@ public:
 private:
     friend class 表写者;
     void 格头(int column, 格式 format);
+    void 文本头(QStringView text); // a text cell's type and opening tags
     // Appends the row's XML, numbered row, to out.
     void 写入(std::string& out, int row) const;
     std::string x_;                  // what follows the row's number: its other attributes, '>', the cells

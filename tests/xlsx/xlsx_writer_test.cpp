@@ -149,6 +149,51 @@ private Q_SLOTS:
         QVERIFY2(xml.contains("a\x7F" "b\xC2\x85" "c_x0001_d_x000D_e_x005F_x0041_"), xml.constData());
     }
 
+    // A text whose end was escaped beforehand is written byte for byte as the whole text
+    // escaped in the cell: across the seam an escape still looks at what follows ("_" before
+    // "x", four hex digits and "_"; a surrogate pair), and a text that does not end with it
+    // is escaped whole.
+    void escapedTail_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tail");
+        const QString technique = u"\n建议采用集中施肥技术：\n1、推荐的化肥在播种时一次性施用；\n        "_s;
+        QTest::newRow("报告之尾") << u"    建议按下列肥料种类和用量施用：\n"_s + technique << technique;
+        QTest::newRow("转义跨接缝") << u"a_x0041_ b"_s << u"41_ b"_s;
+        QTest::newRow("下划线在缝前") << u"a_x0041_"_s << u"x0041_"_s;
+        QTest::newRow("尾本身像转义") << u"a&"_s + u"_x0041_<"_s << u"_x0041_<"_s;
+        QTest::newRow("代理对跨接缝") << u"a"_s + QChar(0xD840) + QChar(0xDC00) + u"b"_s << QString(QChar(0xDC00)) + u"b"_s;
+        QTest::newRow("孤立高代理在缝前") << u"a"_s + QChar(0xD840) + u"\nb"_s << u"\nb"_s;
+        QTest::newRow("整段即尾") << technique << technique;
+        QTest::newRow("不以尾结束") << u"施肥"_s + technique + u"。"_s << technique;
+        QTest::newRow("比尾短") << u"b"_s << u"ab"_s;
+    }
+    void escapedTail()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, tail);
+        const 已转义尾 escaped(tail);
+        const auto sheetXml = [&](bool withTail) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            {
+                簿写者 book(buffer);
+                表写者& sheet = book.加表(u"表"_s);
+                行文本 row(1);
+                if (withTail)
+                    row.文本(1, text, 格式::换行, escaped);
+                else
+                    row.文本(1, text, 格式::换行);
+                sheet.加行(std::move(row));
+                book.完成();
+            }
+            return 包中部件(buffer.data(), "xl/worksheets/sheet1.xml");
+        };
+        const QByteArray whole = sheetXml(false);
+        QVERIFY(whole.contains("<c r=\"B1\""));
+        QCOMPARE(sheetXml(true), whole);
+    }
+
     // A cell as the reader gives it is written of its own kind and reads back as the same
     // cell; a formula as its text.
     void cellsOfTheirKind_data()
